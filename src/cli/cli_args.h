@@ -1,0 +1,36 @@
+#pragma once
+
+// Reads the command line of pagegleaner-cli into a request; knows nothing of what runs it.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace pg::cli {
+
+struct ResolveRequest {
+    std::string base;
+    std::string reference;
+};
+
+enum class ScanKind { Pictures, Flash, StyleSheetPictures, StyleSheetFlash };
+
+struct ScanRequest {
+    ScanKind kind;
+    std::string base;
+    std::optional<std::string> file; // standard input when absent
+};
+
+// What went wrong with the words given; the caller prints the usage text.
+struct UsageError {
+    std::string message;
+};
+
+using Request = std::variant<ResolveRequest, ScanRequest>;
+
+std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& args);
+
+const char* UsageText();
+
+} // namespace pg::cli

@@ -1,0 +1,25 @@
+#include "extract/page_address.h"
+
+#include "core/text.h"
+
+#include <array>
+
+namespace pg::extract {
+
+bool IsPageOrSiteRoot(std::string_view address) {
+    static constexpr std::array<std::string_view, 7> kPageMarks = {
+        ".html", ".htm", ".asp", ".aspx", ".shtml", ".php", ".jsp"};
+    for (auto mark : kPageMarks) {
+        if (core::Contains(address, mark))
+            return true;
+    }
+    std::string s = core::AsciiLower(address);
+    if (core::Contains(s, "http://"))
+        s.erase(0, 7);
+    else if (core::Contains(s, "https://"))
+        s.erase(0, 8);
+    const size_t slash = s.find('/');
+    return slash == std::string::npos || slash + 1 == s.size();
+}
+
+} // namespace pg::extract

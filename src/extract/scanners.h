@@ -1,0 +1,49 @@
+#pragma once
+
+// Finds pictures and Flash movies by reading text: every hit of a file extension in markup or
+// a style sheet is cut out of the text around it and made absolute with ResolveUrl.
+
+#include "extract/page_lists.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pg::extract {
+
+// The largest number of extension hits one scan handles; the hit after it ends the scan.
+inline constexpr int ScanHitLimit = 10000;
+
+// Called at each progress step of ScanPagePictures.
+using ProgressStep = std::function<void()>;
+
+// Extensions of the page picture scan, in scan order (".png" stands twice).
+const std::vector<std::string>& PagePictureExtensions();
+// Extensions of the style-sheet picture scan, in scan order.
+const std::vector<std::string>& StyleSheetPictureExtensions();
+
+// Every reference in the text that ends with the extension (searched ignoring ASCII case),
+// resolved against base, in text order and in the case the text writes it.
+std::vector<std::string> FindReferences(std::string_view extension, std::string_view text,
+                                        std::string_view base);
+
+// The picture or Flash references of a style sheet's lines, resolved against its own address:
+// per line, the first hit of each extension in table order. Lower-cases the lines passed in.
+std::vector<std::string> FindStyleSheetPictures(std::string_view styleSheetUrl,
+                                                std::vector<std::string>& lines);
+std::vector<std::string> FindStyleSheetFlash(std::string_view styleSheetUrl,
+                                             std::vector<std::string>& lines);
+
+// Appends the markup's pictures to PictureList and PictureListCopy, extension by extension,
+// skipping addresses already listed. Calls `step` twice before the first extension and once
+// after each.
+void ScanPagePictures(std::string_view markup, std::string_view pageUrl,
+                      const ProgressStep& step = {}, TWebPageDOC& doc = WebPageDOC());
+
+// Appends the markup's Flash movies (".swf") to FlashList, skipping addresses already listed
+// and addresses that name a page or a bare site.
+void ScanPageFlash(std::string_view markup, std::string_view pageUrl,
+                   TWebPageDOC& doc = WebPageDOC());
+
+} // namespace pg::extract

@@ -1,0 +1,81 @@
+#include "cli/cli_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Run {
+    int code;
+    std::string out, err;
+};
+
+Run RunWith(const std::vector<std::string>& args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int code = pg::cli::RunCli(args, in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+} // namespace
+
+TEST(Cli, resolvePrintsTheAddress) {
+    const auto run = RunWith({"resolve", "http://example.org/a/b/page.html", "../img/x.gif"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "http://example.org/a/img/x.gif\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Cli, scanKindsReadStandardInput) {
+    const std::string markup = "<img src=b.png><img src=a.gif><embed src=m.swf><a href=x.htm>";
+    EXPECT_EQ(RunWith({"scan", "pictures", "--base", "http://e.org/p/"}, markup).out,
+              "http://e.org/p/a.gif\nhttp://e.org/p/b.png\n");
+    EXPECT_EQ(RunWith({"scan", "flash", "--base", "http://e.org/p/"}, markup).out,
+              "http://e.org/p/m.swf\n");
+    const std::string css = "a{background:url(../I/Bg.GIF)}\r\nb{x:url(m.swf)}\n";
+    EXPECT_EQ(RunWith({"scan", "stylesheet-pictures", "--base", "http://e.org/c/s.css"}, css).out,
+              "http://e.org/i/bg.gif\n");
+    EXPECT_EQ(RunWith({"scan", "stylesheet-flash", "--base", "http://e.org/c/s.css"}, css).out,
+              "http://e.org/c/m.swf\n");
+}
+
+TEST(Cli, scanReadsAFile) {
+    const auto path = std::filesystem::temp_directory_path() / "pg_cli_scan_test.html";
+    std::ofstream(path) << "<img src='图片.jpg'>";
+    const auto run = RunWith({"scan", "pictures", path.string(), "--base", "https://e.org/"});
+    std::filesystem::remove(path);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "https://e.org/图片.jpg\n");
+}
+
+TEST(Cli, unreadableFileExitsOne) {
+    const auto run = RunWith({"scan", "pictures", "--base", "http://e.org/", "/no/such/file"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("/no/such/file"), std::string::npos);
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(Cli, badUseExitsTwoWithUsage) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"frobnicate"},
+        {"resolve", "only-base"},
+        {"resolve", "a", "b", "c"},
+        {"scan"},
+        {"scan", "movies", "--base", "http://e.org/"},
+        {"scan", "pictures"},
+        {"scan", "pictures", "--base"},
+        {"scan", "pictures", "--base", "http://e.org/", "a", "b"},
+        {"scan", "pictures", "--bass", "http://e.org/"},
+    };
+    for (const auto& args : bad) {
+        const auto run = RunWith(args);
+        EXPECT_EQ(run.code, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(run.err.find("usage:"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+}

@@ -1,0 +1,135 @@
+#include "extract/page_address.h"
+#include "extract/scanners.h"
+
+#include <gtest/gtest.h>
+
+using namespace pg::extract;
+
+namespace {
+constexpr const char* kPage = "http://example.org/a/page.html";
+using Lines = std::vector<std::string>;
+} // namespace
+
+TEST(FindReferences, ignoresCaseInSearchKeepsItInReference) {
+    EXPECT_EQ(FindReferences(".gif", "<img src=Images/Logo.GIF><img src=b.gif>", kPage),
+              (Lines{"http://example.org/a/Images/Logo.GIF", "http://example.org/a/b.gif"}));
+    EXPECT_EQ(FindReferences(".GIF", "<img src='x.gif'>", kPage),
+              (Lines{"http://example.org/a/x.gif"}));
+}
+
+TEST(FindReferences, cuttingRules) {
+    struct Case {
+        const char* text;
+        Lines found;
+    };
+    const Case cases[] = {
+        // The next head starts just after the previous hit's ".".
+        {"a.gif,b.gif", {"http://example.org/a/a.gif", "http://example.org/a/gif,b.gif"}},
+        {"style=\"background:url(bg.gif)\"", {"http://example.org/a/bg.gif"}},
+        {"<img src=\"thumb.php?img=a.gif\">", {"http://example.org/a/a.gif"}},
+        {"photo.gif.bak", {"http://example.org/a/photo.gif"}},
+        {"<img src=\"\tsp.gif\">", {"http://example.org/a/sp.gif"}},
+        {"no pictures here", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindReferences(".gif", c.text, kPage), c.found) << c.text;
+    EXPECT_EQ(FindReferences(".jpg", "a.jpeg b.jpgx", kPage),
+              (Lines{"http://example.org/a/b.jpg"}));
+    EXPECT_TRUE(FindReferences("", "a.gif", kPage).empty());
+}
+
+TEST(FindReferences, stopsAfterTheHitLimit) {
+    std::string text;
+    for (int i = 0; i < ScanHitLimit + 5; ++i)
+        text += " a" + std::to_string(i) + ".gif";
+    const auto found = FindReferences(".gif", text, kPage);
+    ASSERT_EQ(found.size(), static_cast<size_t>(ScanHitLimit));
+    EXPECT_EQ(found.back(), "http://example.org/a/a9999.gif");
+}
+
+TEST(StyleSheetScanners, orderByLineThenExtensionAndLowerCase) {
+    Lines lines = {"a{b:url(x.png) url(y.gif) url(z.gif)}", "body{background:url(../img/Bg.GIF)}",
+                   "i{content:url(pic.WEBP)} j{m:url(Intro.SWF)}"};
+    const auto pictures = FindStyleSheetPictures("http://example.org/css/site.css", lines);
+    EXPECT_EQ(pictures, (Lines{"http://example.org/css/y.gif", "http://example.org/css/x.png",
+                               "http://example.org/img/bg.gif", "http://example.org/css/pic.webp"}));
+    EXPECT_EQ(lines[1], "body{background:url(../img/bg.gif)}") << "lines are lower-cased";
+    EXPECT_EQ(FindStyleSheetFlash("http://example.org/css/site.css", lines),
+              (Lines{"http://example.org/css/intro.swf"}));
+    Lines none;
+    EXPECT_TRUE(FindStyleSheetPictures("http://x/", none).empty());
+}
+
+class PageScanTest : public ::testing::Test {
+protected:
+    void SetUp() override { CreatePageLists(doc); }
+    TWebPageDOC doc;
+};
+
+TEST_F(PageScanTest, picturesAreOrderedByExtensionAndStepSixteenTimes) {
+    int steps = 0;
+    ScanPagePictures("<img src=b.png><img src='a.gif'><img src=c.webp><img src=d.avif>"
+                     "<img src=B.PNG><img src=e.tif>",
+                     kPage, [&] { ++steps; }, doc);
+    EXPECT_EQ(doc.PictureList->entries(),
+              (Lines{"http://example.org/a/a.gif", "http://example.org/a/b.png",
+                     "http://example.org/a/c.webp", "http://example.org/a/d.avif"}));
+    EXPECT_EQ(doc.PictureListCopy->entries(), doc.PictureList->entries());
+    EXPECT_EQ(steps, 16);
+}
+
+TEST_F(PageScanTest, picturesAppendToWhatIsListed) {
+    doc.appendPicture("http://example.org/a/a.gif");
+    ScanPagePictures("<img src=A.gif> <img src=x.jpg>", kPage, {}, doc);
+    EXPECT_EQ(doc.PictureList->entries(),
+              (Lines{"http://example.org/a/a.gif", "http://example.org/a/x.jpg"}));
+}
+
+TEST_F(PageScanTest, flashScanRules) {
+    ScanPageFlash("<param value=\"Flash/Intro.swf\"><embed src=\"flash/intro.swf\">"
+                  "<embed src=http://example.org/view.asp?m.swf>"
+                  "<div style=\"background:url(bg.swf)\">"
+                  "<embed src=\"\tTab.swf\">",
+                  kPage, doc);
+    EXPECT_EQ(doc.FlashList->entries(), (Lines{"http://example.org/a/flash/intro.swf",
+                                               "http://example.org/a/background:url(bg.swf",
+                                               "http://example.org/a/\ttab.swf"}));
+}
+
+TEST_F(PageScanTest, flashScanLooksAtNoMoreThanTheHitLimit) {
+    std::string markup;
+    for (int i = 0; i < ScanHitLimit + 3; ++i)
+        markup += " m" + std::to_string(i) + ".swf";
+    ScanPageFlash(markup, kPage, doc);
+    ASSERT_EQ(doc.FlashList->count(), static_cast<size_t>(ScanHitLimit));
+    EXPECT_EQ(doc.FlashList->entries().back(), "http://example.org/a/m9999.swf");
+}
+
+TEST(PageScanWithoutLists, scansSurviveMissingLists) {
+    TWebPageDOC doc;
+    int steps = 0;
+    EXPECT_NO_THROW(ScanPagePictures("<img src=a.gif>", kPage, [&] { ++steps; }, doc));
+    EXPECT_NO_THROW(ScanPageFlash("<embed src=a.swf>", kPage, doc));
+    EXPECT_EQ(steps, 16);
+}
+
+TEST(IsPageOrSiteRoot, pagesAndBareSites) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://example.org", true},
+        {"http://example.org/", true},
+        {"http://example.org/a", false},
+        {"http://example.org/x.swf", false},
+        {"http://example.org/index.htm", true},
+        {"http://docs.htmlhelp.example/", true},
+        {"http://example.org/INDEX.HTM", false},
+        {"https://example.org", true},
+        {"https://example.org/", true},
+        {"https://example.org/a", false},
+        {"example.org", true},
+        {"", true},
+        {"file:///x.swf", false},
+    };
+    for (const auto& [address, expected] : cases)
+        EXPECT_EQ(IsPageOrSiteRoot(address), expected) << address;
+}
