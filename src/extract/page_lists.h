@@ -8,9 +8,9 @@
 
 #include <memory>
 #include <stdexcept>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace pg::extract {
 
@@ -50,7 +50,8 @@ void FreePageLists(TWebPageDOC& doc = WebPageDOC());
 
 // True when the list of that kind holds the address, compared trimmed and ASCII lower-cased;
 // false when it does not, or when the lists do not exist.
-bool IsAlreadyListed(TListKind kind, std::string_view address, const TWebPageDOC& doc = WebPageDOC());
+bool IsAlreadyListed(TListKind kind, std::string_view address,
+                     const TWebPageDOC& doc = WebPageDOC());
 
 // Appends the address to the list of that kind unless IsAlreadyListed; for lkPicture to both
 // picture lists. Returns whether it appended.

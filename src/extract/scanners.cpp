@@ -60,12 +60,10 @@ void WalkHits(std::string_view source, std::string_view lowered, std::string_vie
 }
 
 std::vector<std::string> FindReferencesLowered(std::string_view text, std::string_view lowered,
-                                               std::string_view extension,
-                                               std::string_view base) {
+                                               std::string_view extension, std::string_view base) {
     std::vector<std::string> found;
-    WalkHits(text, lowered, extension, 1, kPictureCut, [&](std::string_view reference) {
-        found.push_back(ResolveUrl(base, reference));
-    });
+    WalkHits(text, lowered, extension, 1, kPictureCut,
+             [&](std::string_view reference) { found.push_back(ResolveUrl(base, reference)); });
     return found;
 }
 
@@ -90,14 +88,14 @@ std::vector<std::string> FindInStyleSheet(std::string_view styleSheetUrl,
 } // namespace
 
 const std::vector<std::string>& PagePictureExtensions() {
-    static const std::vector<std::string> table = {
-        ".gif", ".png", ".jpg", ".jpeg", ".ico", ".png",  ".bmp",
-        ".tiff", ".psd", ".svg", ".emf",  ".wmf", ".webp", ".avif"};
+    static const std::vector<std::string> table = {".gif", ".png", ".jpg",  ".jpeg", ".ico",
+                                                   ".png", ".bmp", ".tiff", ".psd",  ".svg",
+                                                   ".emf", ".wmf", ".webp", ".avif"};
     return table;
 }
 
 const std::vector<std::string>& StyleSheetPictureExtensions() {
-    static const std::vector<std::string> table = {".gif", ".png", ".jpg", ".jpeg",
+    static const std::vector<std::string> table = {".gif", ".png",  ".jpg", ".jpeg",
                                                    ".ico", ".webp", ".avif"};
     return table;
 }
@@ -118,8 +116,8 @@ std::vector<std::string> FindStyleSheetFlash(std::string_view styleSheetUrl,
     return FindInStyleSheet(styleSheetUrl, lines, flash);
 }
 
-void ScanPagePictures(std::string_view markup, std::string_view pageUrl,
-                      const ProgressStep& step, TWebPageDOC& doc) {
+void ScanPagePictures(std::string_view markup, std::string_view pageUrl, const ProgressStep& step,
+                      TWebPageDOC& doc) {
     const auto advance = [&step] {
         if (step)
             step();

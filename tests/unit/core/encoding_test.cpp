@@ -19,7 +19,7 @@ TEST(Encoding, gbkAndUtf8RoundTrip) {
 
 TEST(Encoding, reportsWhatCannotBeConverted) {
     EXPECT_FALSE(Utf8ToGbk("\xF0\x9F\x98\x80").has_value()); // an emoji has no GBK form
-    EXPECT_FALSE(GbkToUtf8("\xB2").has_value());              // half a character
+    EXPECT_FALSE(GbkToUtf8("\xB2").has_value());             // half a character
     EXPECT_FALSE(ConvertCharset("x", "NO-SUCH-SET", "UTF-8").has_value());
 }
 
@@ -35,9 +35,10 @@ TEST(Encoding, validUtf8) {
         bool valid;
     };
     const Case cases[] = {
-        {"plain", true},     {kUtf8, true},           {kGbk, false},
-        {"\xC0\xAF", false}, {"\xED\xA0\x80", false}, {"\xF0\x9F\x98\x80", true},
-        {"\xE4\xB8", false}, {"\xF4\x90\x80\x80", false},
+        {"plain", true},         {kUtf8, true},
+        {kGbk, false},           {"\xC0\xAF", false},
+        {"\xED\xA0\x80", false}, {"\xF0\x9F\x98\x80", true},
+        {"\xE4\xB8", false},     {"\xF4\x90\x80\x80", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;

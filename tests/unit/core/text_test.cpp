@@ -19,7 +19,10 @@ TEST(Trim, removesBytesUpToCode32AndKeepsHighBytes) {
         {" \t\r\nabc \x01", "abc"},
         {"", ""},
         {"   ", ""},
-        {"\x7f" "a\x7f", "\x7f" "a\x7f"},
+        {"\x7f"
+         "a\x7f",
+         "\x7f"
+         "a\x7f"},
         {" 中文 ", "中文"},
         {std::string("\0x\0", 3), "x"},
     };
@@ -32,12 +35,9 @@ TEST(ReplaceAll, isOnePassOverNonOverlappingOccurrences) {
         std::string text, from, to, out;
     };
     const Case cases[] = {
-        {"/////", "///", "/", "///"},
-        {"a//b//c", "//", "/", "a/b/c"},
-        {"aaa", "aa", "b", "ba"},
-        {"abc", "", "x", "abc"},
-        {"x", "x", "xx", "xx"},
-        {"a\\b\\c", "\\", "/", "a/b/c"},
+        {"/////", "///", "/", "///"}, {"a//b//c", "//", "/", "a/b/c"},
+        {"aaa", "aa", "b", "ba"},     {"abc", "", "x", "abc"},
+        {"x", "x", "xx", "xx"},       {"a\\b\\c", "\\", "/", "a/b/c"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.out) << c.text;

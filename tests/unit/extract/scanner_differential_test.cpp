@@ -4,7 +4,6 @@
 #include "support/literal_scanners.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 using namespace pg::extract;
@@ -14,16 +13,21 @@ namespace {
 // Pieces that exercise every rule of the cut: delimiters, extensions in mixed case, ".jpeg"
 // beside ".jpg", schemes, dot segments, blanks, page marks and multi-byte text.
 const std::vector<std::string> kPieces = {
-    "<img src=", "\"", "'", " ", "=", "(", ")", "url(", "\t", "\r\n", "/", "//", "\\", "../",
-    "./", "..", "a", "Pic", "图片", "?v=1", "#f", "http://", "HTTPS://", "//cdn.example.net/",
-    "example.org", ".gif", ".GIF", ".png", ".jpg", ".jpeg", ".JPEG", ".ico", ".bmp", ".tiff",
-    ".psd", ".svg", ".emf", ".wmf", ".webp", ".avif", ".swf", ".SWF", ".html", ".asp", ".php",
-    "index.htm", ".", "x", "y.gifx", "movie", ".tif",
+    "<img src=",   "\"",    "'",     " ",    "=",    "(",         ")",        "url(",
+    "\t",          "\r\n",  "/",     "//",   "\\",   "../",       "./",       "..",
+    "a",           "Pic",   "图片",  "?v=1", "#f",   "http://",   "HTTPS://", "//cdn.example.net/",
+    "example.org", ".gif",  ".GIF",  ".png", ".jpg", ".jpeg",     ".JPEG",    ".ico",
+    ".bmp",        ".tiff", ".psd",  ".svg", ".emf", ".wmf",      ".webp",    ".avif",
+    ".swf",        ".SWF",  ".html", ".asp", ".php", "index.htm", ".",        "x",
+    "y.gifx",      "movie", ".tif",
 };
 
-const std::vector<std::string> kBases = {
-    "http://example.org/a/b/page.html", "https://example.org/a/", "http://example.org",
-    "example.org/x/y.htm", "file:///home/u/site/index.html", ""};
+const std::vector<std::string> kBases = {"http://example.org/a/b/page.html",
+                                         "https://example.org/a/",
+                                         "http://example.org",
+                                         "example.org/x/y.htm",
+                                         "file:///home/u/site/index.html",
+                                         ""};
 
 std::string Generate(std::mt19937& rng, size_t pieces) {
     std::uniform_int_distribution<size_t> pick(0, kPieces.size() - 1);
@@ -55,7 +59,8 @@ TEST(ScannerDifferential, pageScansMatchTheLiteralScan) {
         TWebPageDOC doc;
         CreatePageLists(doc);
         int steps = 0;
-        ScanPagePictures(markup, base, [&] { ++steps; }, doc);
+        ScanPagePictures(
+            markup, base, [&] { ++steps; }, doc);
         ScanPageFlash(markup, base, doc);
 
         pg::literal::Lists expected;

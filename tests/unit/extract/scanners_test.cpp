@@ -52,8 +52,9 @@ TEST(StyleSheetScanners, orderByLineThenExtensionAndLowerCase) {
     Lines lines = {"a{b:url(x.png) url(y.gif) url(z.gif)}", "body{background:url(../img/Bg.GIF)}",
                    "i{content:url(pic.WEBP)} j{m:url(Intro.SWF)}"};
     const auto pictures = FindStyleSheetPictures("http://example.org/css/site.css", lines);
-    EXPECT_EQ(pictures, (Lines{"http://example.org/css/y.gif", "http://example.org/css/x.png",
-                               "http://example.org/img/bg.gif", "http://example.org/css/pic.webp"}));
+    EXPECT_EQ(pictures,
+              (Lines{"http://example.org/css/y.gif", "http://example.org/css/x.png",
+                     "http://example.org/img/bg.gif", "http://example.org/css/pic.webp"}));
     EXPECT_EQ(lines[1], "body{background:url(../img/bg.gif)}") << "lines are lower-cased";
     EXPECT_EQ(FindStyleSheetFlash("http://example.org/css/site.css", lines),
               (Lines{"http://example.org/css/intro.swf"}));
@@ -69,9 +70,10 @@ protected:
 
 TEST_F(PageScanTest, picturesAreOrderedByExtensionAndStepSixteenTimes) {
     int steps = 0;
-    ScanPagePictures("<img src=b.png><img src='a.gif'><img src=c.webp><img src=d.avif>"
-                     "<img src=B.PNG><img src=e.tif>",
-                     kPage, [&] { ++steps; }, doc);
+    ScanPagePictures(
+        "<img src=b.png><img src='a.gif'><img src=c.webp><img src=d.avif>"
+        "<img src=B.PNG><img src=e.tif>",
+        kPage, [&] { ++steps; }, doc);
     EXPECT_EQ(doc.PictureList->entries(),
               (Lines{"http://example.org/a/a.gif", "http://example.org/a/b.png",
                      "http://example.org/a/c.webp", "http://example.org/a/d.avif"}));
@@ -109,7 +111,8 @@ TEST_F(PageScanTest, flashScanLooksAtNoMoreThanTheHitLimit) {
 TEST(PageScanWithoutLists, scansSurviveMissingLists) {
     TWebPageDOC doc;
     int steps = 0;
-    EXPECT_NO_THROW(ScanPagePictures("<img src=a.gif>", kPage, [&] { ++steps; }, doc));
+    EXPECT_NO_THROW(ScanPagePictures(
+        "<img src=a.gif>", kPage, [&] { ++steps; }, doc));
     EXPECT_NO_THROW(ScanPageFlash("<embed src=a.swf>", kPage, doc));
     EXPECT_EQ(steps, 16);
 }

@@ -42,8 +42,7 @@ const ResolveCase kResolveCases[] = {
     {"http://example.org/a/b/page.html?q=1/2", "x.gif", "http://example.org/a/b/x.gif"},
     {"https://example.org/a/page.html", "x.gif", "https://example.org/a/x.gif"},
     {"https://example.org/a/page.html", "/x.gif", "https://example.org/x.gif"},
-    {"https://example.org/a/page.html", "//cdn.example.net/x.gif",
-     "https://cdn.example.net/x.gif"},
+    {"https://example.org/a/page.html", "//cdn.example.net/x.gif", "https://cdn.example.net/x.gif"},
     {"http://example.org", "x.gif", "http://example.org/x.gif"},
     {"file:///home/u/site/index.html", "img/x.gif", "file:///home/u/site/img/x.gif"},
     // Beyond the worked examples: fragments, other schemes, odd inputs.
@@ -70,8 +69,8 @@ TEST(ResolveUrl, workedExamplesAndEdges) {
 }
 
 TEST(ResolveUrl, neverFailsOnHostileText) {
-    const std::string weird[] = {std::string(5000, '/'), "..\\..\\..\\", "http://",
-                                 "https:////", std::string("\0/../x", 6), "?#?#"};
+    const std::string weird[] = {std::string(5000, '/'),    "..\\..\\..\\", "http://", "https:////",
+                                 std::string("\0/../x", 6), "?#?#"};
     for (const auto& a : weird)
         for (const auto& b : weird)
             EXPECT_NO_THROW(ResolveUrl(a, b));
