@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <exception>
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+
+namespace pg::app {
+
+// Runs one event handler. A failure inside it ends that handler only: the user sees nothing
+// and the program goes on; the debug log (category "pagegleaner.app") says what happened.
+template <class Handler> void Guarded(const char* where, Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        qCDebug(lcApp) << where << "failed:" << e.what();
+    }
+}
+
+} // namespace pg::app

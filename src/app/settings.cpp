@@ -1,0 +1,36 @@
+#include "app/settings.h"
+
+namespace pg::app {
+
+Settings DefaultSettings(const std::string& settingsFolder, const std::string& homePageUrl,
+                         const std::string& homeFolder) {
+    Settings s;
+    s.PicPath = settingsFolder + "web";
+    s.URLPath = homePageUrl;
+    s.DefaultSavePath = homeFolder;
+    return s;
+}
+
+Settings ReadSettings(const platform::IniFile& file, const Settings& defaults) {
+    const std::string section = kSettingsSection;
+    Settings s;
+    s.PicPath = file.ReadString(section, "PicPath", defaults.PicPath);
+    s.URLPath = file.ReadString(section, "URLPath", defaults.URLPath);
+    s.DefaultSavePath = file.ReadString(section, "DefaultSavePath", defaults.DefaultSavePath);
+    s.DocType = file.ReadInteger(section, "DocType", defaults.DocType);
+    s.LeftPanelWidth = file.ReadInteger(section, "LeftPanelWidth", defaults.LeftPanelWidth);
+    s.CurPicName = file.ReadString(section, "CurPicName", defaults.CurPicName);
+    return s;
+}
+
+void WriteSettings(platform::IniFile& file, const Settings& s) {
+    const std::string section = kSettingsSection;
+    file.WriteString(section, "PicPath", s.PicPath);
+    file.WriteString(section, "URLPath", s.URLPath);
+    file.WriteString(section, "DefaultSavePath", s.DefaultSavePath);
+    file.WriteString(section, "CurPicName", s.CurPicName);
+    file.WriteInteger(section, "DocType", s.DocType);
+    file.WriteInteger(section, "LeftPanelWidth", s.LeftPanelWidth);
+}
+
+} // namespace pg::app

@@ -1,0 +1,36 @@
+#pragma once
+
+// The program's settings: section "default" of "defualt.ini" (spelled so, as the file has
+// always been named). Read once at start-up, written once at exit.
+
+#include "platform/ini_file.h"
+
+#include <string>
+
+namespace pg::app {
+
+inline constexpr const char* kSettingsFileName = "defualt.ini";
+inline constexpr const char* kSettingsSection = "default";
+
+struct Settings {
+    std::string PicPath;         // the picture folder
+    std::string URLPath;         // the address box
+    std::string DefaultSavePath; // the folder of the last save-all-as
+    int DocType = 0;             // the selected kind, -1 for none
+    int LeftPanelWidth = 180;
+    std::string CurPicName; // the saved picture to select in the saved-file list
+};
+
+// The settings of a program whose settings file lives in settingsFolder (ending with "/").
+Settings DefaultSettings(const std::string& settingsFolder, const std::string& homePageUrl,
+                         const std::string& homeFolder);
+
+// Each key, or its default when missing; a number key that is not a number takes its default.
+Settings ReadSettings(const platform::IniFile& file, const Settings& defaults);
+
+// Writes "PicPath", "URLPath", "DefaultSavePath", "CurPicName", "DocType", "LeftPanelWidth",
+// in this order, each at once. Throws IniWriteError at the first key that cannot be written;
+// the keys after it keep their old values in the file.
+void WriteSettings(platform::IniFile& file, const Settings& settings);
+
+} // namespace pg::app

@@ -1,0 +1,17 @@
+#include "browser/document_readers.h"
+
+namespace pg::browser {
+
+std::string ReadPageUrl(const platform::PageSnapshot& page) {
+    return page.url;
+}
+
+std::string ReadPageSource(const platform::PageSnapshot& page) {
+    return page.hasBody ? page.source : std::string();
+}
+
+std::string ReadPageText(const platform::PageSnapshot& page) {
+    return page.hasBody ? page.title + page.bodyText : std::string();
+}
+
+} // namespace pg::browser

@@ -1,0 +1,37 @@
+#include "extras/shell_launch.h"
+
+#include "core/text.h"
+
+namespace pg::extras {
+
+namespace {
+void OpenQuietly(platform::DesktopOpener& opener, const std::string& target) {
+    try {
+        opener.open(target);
+    } catch (const platform::DesktopOpenError&) {
+        // Nothing to tell the user: the desktop shows its own complaint, or nothing happens.
+    }
+}
+} // namespace
+
+std::string CompleteForOpenUrl(const std::string& address) {
+    return core::Contains(address, "://") ? address : "http://" + address;
+}
+
+std::string CompleteForOpenPathOrUrl(const std::string& text) {
+    return core::Contains(text, ":") ? text : "http://" + text;
+}
+
+void OpenUrl(platform::DesktopOpener& opener, const std::string& address) {
+    OpenQuietly(opener, CompleteForOpenUrl(address));
+}
+
+void ShellOpen(platform::DesktopOpener& opener, const std::string& target) {
+    OpenQuietly(opener, target);
+}
+
+void OpenPathOrUrl(platform::DesktopOpener& opener, const std::string& text) {
+    OpenQuietly(opener, CompleteForOpenPathOrUrl(text));
+}
+
+} // namespace pg::extras

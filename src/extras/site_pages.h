@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace pg::extras {
+
+// The maker's site: pages bundled with the program in its "site" folder, so every one of them
+// works offline.
+struct SitePages {
+    std::string HomePageUrl;
+    std::string HelpPageUrl;
+    std::string FaqPageUrl;
+    std::string FirstRunBannerPage;
+    std::string BannerPageN;
+    std::string BannerPageW;
+    std::string ExitPageUrl;
+};
+
+// The site's addresses for a site folder (an absolute path).
+SitePages SitePagesIn(const std::string& siteFolder);
+
+// The bundled site folder of a program installed in programFolder.
+std::string SiteFolderOf(const std::string& programFolder);
+
+} // namespace pg::extras

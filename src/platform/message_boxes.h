@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace pg::platform {
+
+// Modal messages with a fixed text. Tests hand the windows a fake that records them.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual void showMessage(const std::string& text) = 0;
+};
+
+// The program's message boxes: a modal QMessageBox over the given window.
+class QtMessageBoxes : public MessageBoxes {
+public:
+    explicit QtMessageBoxes(std::string title, QWidget* parent = nullptr)
+        : m_title(std::move(title)), m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+    void showMessage(const std::string& text) override;
+
+private:
+    std::string m_title;
+    QWidget* m_parent;
+};
+
+} // namespace pg::platform

@@ -1,0 +1,118 @@
+#include "platform/qt_web_view.h"
+
+#include "platform/page_scripts.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcWebView, "pagegleaner.webview", QtInfoMsg)
+
+namespace pg::platform {
+
+namespace {
+
+std::string Utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+std::vector<std::string> Utf8List(const QVariant& value) {
+    std::vector<std::string> out;
+    for (const QVariant& item : value.toList())
+        out.push_back(Utf8(item.toString()));
+    return out;
+}
+
+} // namespace
+
+QtWebView::QtWebView(QWidget* parent) : QObject(parent), m_view(new QWebEngineView(parent)) {
+    connect(m_view, &QWebEngineView::loadStarted, this, [this] { m_lastLoadFailed = false; });
+    connect(m_view, &QWebEngineView::loadProgress, this, [this](int progress) {
+        if (m_events.progressChange)
+            m_events.progressChange(progress, 100);
+    });
+    connect(m_view, &QWebEngineView::urlChanged, this, [this] {
+        if (m_events.navigateComplete)
+            m_events.navigateComplete();
+    });
+    connect(m_view->page(), &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& info) {
+                const bool httpError =
+                    info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+                    info.errorCode() >= 400;
+                if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus || httpError)
+                    m_lastLoadFailed = true;
+            });
+    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            m_lastLoadFailed = true;
+        qCDebug(lcWebView) << "document complete" << m_view->url() << ok;
+        if (m_events.documentComplete)
+            m_events.documentComplete(ok);
+    });
+}
+
+void QtWebView::navigate(const std::string& address) {
+    const QString text = QString::fromUtf8(address.c_str());
+    QUrl url(text, QUrl::TolerantMode);
+    // Like the browser control this stands in for, a text without a scheme ("example.org",
+    // a local path) is read the way a user means it.
+    if (url.scheme().isEmpty())
+        url = QUrl::fromUserInput(text.trimmed());
+    if (!url.isValid())
+        throw NavigationError(address);
+    m_view->load(url);
+}
+
+std::string QtWebView::locationUrl() const {
+    return Utf8(m_view->url().toString(QUrl::FullyEncoded));
+}
+
+void QtWebView::loadText(const std::string& html, const std::string& baseUrl) {
+    m_view->setHtml(QString::fromUtf8(html.c_str()), QUrl(QString::fromUtf8(baseUrl.c_str())));
+}
+
+void QtWebView::readDocument(std::function<void(const PageSnapshot&)> done) {
+    // The answer comes either from the page or, if the page is stuck, from the timer; the
+    // first one wins and the other is dropped.
+    auto pending = std::make_shared<std::function<void(const PageSnapshot&)>>(std::move(done));
+    auto finish = [pending](const PageSnapshot& snapshot) {
+        if (!*pending)
+            return;
+        auto callback = std::move(*pending);
+        *pending = nullptr;
+        try {
+            callback(snapshot);
+        } catch (const std::exception& e) {
+            // The browser calls back from its own machinery; nothing may escape into it.
+            qCDebug(lcWebView) << "document reader failed:" << e.what();
+        }
+    };
+    PageSnapshot empty;
+    empty.url = locationUrl();
+    QTimer::singleShot(kReadTimeoutMs, this, [finish, empty] { finish(empty); });
+    QPointer<QtWebView> self(this);
+    m_view->page()->runJavaScript(ReadDocumentScript(), QWebEngineScript::ApplicationWorld,
+                                  [self, finish, empty](const QVariant& result) {
+                                      if (!self)
+                                          return;
+                                      PageSnapshot snapshot = empty;
+                                      const QVariantMap map = result.toMap();
+                                      snapshot.hasBody = map.value("hasBody").toBool();
+                                      if (snapshot.hasBody) {
+                                          snapshot.source = Utf8(map.value("source").toString());
+                                          snapshot.title = Utf8(map.value("title").toString());
+                                          snapshot.bodyText = Utf8(map.value("text").toString());
+                                      }
+                                      snapshot.links = Utf8List(map.value("links"));
+                                      snapshot.frames = Utf8List(map.value("frames"));
+                                      finish(snapshot);
+                                  });
+}
+
+} // namespace pg::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/web_view.h"
+
+#include <QObject>
+
+class QWebEngineView;
+class QWidget;
+
+namespace pg::platform {
+
+// The program's embedded browser: a QWebEngineView behind the WebView interface.
+class QtWebView : public QObject, public WebView {
+    Q_OBJECT
+public:
+    explicit QtWebView(QWidget* parent);
+
+    QWebEngineView* view() const { return m_view; }
+
+    void navigate(const std::string& address) override;
+    std::string locationUrl() const override;
+    void loadText(const std::string& html, const std::string& baseUrl) override;
+    void readDocument(std::function<void(const PageSnapshot&)> done) override;
+    bool lastLoadFailed() const override { return m_lastLoadFailed; }
+
+    // How long readDocument waits for a busy page before it answers with an empty snapshot.
+    static constexpr int kReadTimeoutMs = 15000;
+
+private:
+    QWebEngineView* m_view;
+    bool m_lastLoadFailed = false;
+};
+
+} // namespace pg::platform

@@ -1,0 +1,36 @@
+#include "support/test_server.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace pg::testing {
+
+TestServer::TestServer(const std::string& folder) : m_server(std::make_unique<httplib::Server>()) {
+    if (!folder.empty())
+        m_server->set_mount_point("/", folder);
+}
+
+TestServer::~TestServer() {
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void TestServer::start() {
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        throw std::runtime_error("test server could not bind");
+    // The socket already listens, so requests queue until the thread starts accepting.
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+}
+
+std::string TestServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+std::string FixturePath(const std::string& name) {
+    const char* source = std::getenv("PG_SOURCE_DIR");
+    return std::string(source ? source : PG_SOURCE_DIR) + "/tests/fixtures/" + name;
+}
+
+} // namespace pg::testing

@@ -1,0 +1,38 @@
+#pragma once
+
+// A real HTTP server on 127.0.0.1 for tests: serves a fixture folder, plus any handlers a
+// test adds, on a free port, in a thread of its own.
+
+#include <httplib.h>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace pg::testing {
+
+class TestServer {
+public:
+    // Serves the files of `folder` (may be empty) under "/".
+    explicit TestServer(const std::string& folder = "");
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    // Handlers must be added before start().
+    httplib::Server& server() { return *m_server; }
+    void start();
+
+    int port() const { return m_port; }
+    // "http://127.0.0.1:PORT" followed by path (which starts with "/").
+    std::string url(const std::string& path) const;
+
+private:
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+};
+
+// The source tree's fixture folder tests/fixtures/NAME.
+std::string FixturePath(const std::string& name);
+
+} // namespace pg::testing
