@@ -1,4 +1,5 @@
 #include "app/settings.h"
+#include "support/temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,28 +13,14 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                (std::string("pg_settings_") +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        m_path = (m_dir / kSettingsFileName).string();
-        m_defaults = DefaultSettings(m_dir.string() + "/", "file:///site/index.html", "/home/u/");
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void write(const std::string& text) { pg::testing::TempFolder::Write(m_path, text); }
+    std::string read() const { return pg::testing::TempFolder::Read(m_path); }
 
-    void write(const std::string& text) { std::ofstream(m_path, std::ios::binary) << text; }
-    std::string read() const {
-        std::ifstream in(m_path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    std::filesystem::path m_dir;
-    std::string m_path;
-    Settings m_defaults;
+    pg::testing::TempFolder m_folder;
+    std::filesystem::path m_dir = m_folder.path();
+    std::string m_path = m_folder.file(kSettingsFileName);
+    Settings m_defaults =
+        DefaultSettings(m_folder.slashed(), "file:///site/index.html", "/home/u/");
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/ini_file.h"
+#include "support/temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,26 +13,12 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("pg_ini_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        m_path = (m_dir / "defualt.ini").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void writeRaw(const std::string& bytes) { pg::testing::TempFolder::Write(m_path, bytes); }
+    std::string readRaw() const { return pg::testing::TempFolder::Read(m_path); }
 
-    void writeRaw(const std::string& bytes) { std::ofstream(m_path, std::ios::binary) << bytes; }
-    std::string readRaw() const {
-        std::ifstream in(m_path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    std::filesystem::path m_dir;
-    std::string m_path;
+    pg::testing::TempFolder m_folder;
+    std::filesystem::path m_dir = m_folder.path();
+    std::string m_path = m_folder.file("defualt.ini");
 };
 
 } // namespace
