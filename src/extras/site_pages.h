@@ -4,8 +4,8 @@
 
 namespace pg::extras {
 
-// The maker's site: pages bundled with the program in its "site" folder, so every one of them
-// works offline.
+// The maker's site: pages bundled with the program in its "site" folder, so they work offline.
+// The banner pages come with the banner strip.
 struct SitePages {
     std::string HomePageUrl;
     std::string HelpPageUrl;

@@ -1,22 +1,10 @@
 #include "extras/shell_launch.h"
+#include "support/fakes.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace {
-
-class RecordingOpener : public pg::platform::DesktopOpener {
-public:
-    void open(const std::string& target) override {
-        opened.push_back(target);
-        if (fail)
-            throw pg::platform::DesktopOpenError(target);
-    }
-    std::vector<std::string> opened;
-    bool fail = false;
-};
-
-} // namespace
+using pg::testing::RecordingOpener;
 
 TEST(ShellLaunch, completionRules) {
     struct Case {

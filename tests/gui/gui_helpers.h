@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/main_window.h"
+#include "extras/site_pages.h"
+#include "platform/browser_pages.h"
+#include "platform/page_snapshot.h"
+#include "platform/qt_web_view.h"
+#include "support/fakes.h"
+#include "support/temp_folder.h"
+
+#include <QDeadlineTimer>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace pg::testing {
+
+// Lets the event loop run until `done` holds. The limit only stops a test that is broken;
+// a working one never comes near it.
+inline bool WaitUntil(const std::function<bool()>& done, int limitMs = 60000) {
+    QDeadlineTimer deadline(limitMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// Waits for the next completed load of a browser view.
+inline bool WaitForLoad(QWebEngineView* view, const std::function<void()>& start) {
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    start();
+    return WaitUntil([&] { return finished.count() > 0; });
+}
+
+// Reads the view's document the way an extraction does.
+inline std::optional<platform::PageSnapshot> ReadSnapshot(platform::WebView& view) {
+    std::optional<platform::PageSnapshot> result;
+    view.readDocument([&](const platform::PageSnapshot& page) { result = page; });
+    if (!WaitUntil([&] { return result.has_value(); }))
+        return std::nullopt;
+    return result;
+}
+
+inline std::string SourceSitePath() {
+    return std::string(PG_SOURCE_DIR) + "/resources/site/";
+}
+
+// A main window with its settings in a temporary folder and fakes for messages and opening.
+class MainWindowFixture {
+public:
+    app::MainWindowServices services() {
+        app::MainWindowServices s;
+        s.settingsFolder = folder.slashed();
+        s.settingsPath = folder.file("defualt.ini");
+        s.homeFolder = "/home/tester/";
+        s.site = extras::SitePagesIn(SourceSitePath());
+        s.messages = &messages;
+        s.opener = &opener;
+        s.browserPages = &pages;
+        return s;
+    }
+
+    app::TFrmWebpageAnalysis& create(std::optional<app::MainWindowServices> custom = {}) {
+        window = std::make_unique<app::TFrmWebpageAnalysis>(custom ? *custom : services());
+        window->show();
+        QTest::qWait(0);
+        return *window;
+    }
+
+    template <class W> W* child(const char* name) const { return window->findChild<W*>(name); }
+
+    void clickKind(int row) {
+        auto* kinds = child<QListWidget>("LBDocType");
+        const QRect rect = kinds->visualItemRect(kinds->item(row));
+        QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    TempFolder folder;
+    RecordingMessages messages;
+    RecordingOpener opener;
+    platform::NoBrowserPages pages;
+    std::unique_ptr<app::TFrmWebpageAnalysis> window;
+};
+
+} // namespace pg::testing

@@ -1,0 +1,25 @@
+// One application object and one browser engine for all window tests.
+
+#include "app/guarded_application.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (geteuid() == 0)
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    if (!std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Nothing of the user's: the browser's storage and every other home-folder file go to a
+    // folder of the test's own.
+    QTemporaryDir home;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit().constData(), 1);
+    QStandardPaths::setTestModeEnabled(true);
+    pg::app::GuardedApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

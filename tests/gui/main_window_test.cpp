@@ -1,0 +1,247 @@
+// The main window with the real browser, against pages served on 127.0.0.1.
+
+#include "app/window_geometry.h"
+#include "browser/document_readers.h"
+#include "gui_helpers.h"
+#include "support/test_server.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <gtest/gtest.h>
+
+using namespace pg::testing;
+using pg::app::TFrmWebpageAnalysis;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_server = new TestServer(FixturePath("site"));
+        s_server->start();
+    }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+    static std::string url(const std::string& path) { return s_server->url(path); }
+
+    QLineEdit* edtUrl() const { return f.child<QLineEdit>("EdtURL"); }
+    QWebEngineView* browser() const { return f.window->WebBrowser1().view(); }
+
+    // Types an address into the box and presses Enter, waiting for the page.
+    bool typeAndEnter(const std::string& text) {
+        edtUrl()->setText(QString::fromStdString(text));
+        return WaitForLoad(browser(), [&] { QTest::keyClick(edtUrl(), Qt::Key_Return); });
+    }
+
+    std::string settingsText() const { return TempFolder::Read(f.folder.file("defualt.ini")); }
+
+    MainWindowFixture f;
+    static TestServer* s_server;
+};
+
+TestServer* MainWindowTest::s_server = nullptr;
+
+} // namespace
+
+TEST(WindowGeometry, restoredBoundsAndBrowserPlacement) {
+    EXPECT_EQ(pg::app::RestoredBounds(1024, 768), (pg::app::Bounds{10, 10, 1004, 688}));
+    EXPECT_EQ(pg::app::BrowserPlacement(500, 300), (pg::app::Bounds{8, 8, 484, 284}));
+}
+
+TEST_F(MainWindowTest, startUpStateWithoutASettingsFile) {
+    TFrmWebpageAnalysis& w = f.create();
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Zelko采页通1.3"));
+    auto* kinds = f.child<QListWidget>("LBDocType");
+    ASSERT_EQ(kinds->count(), 6);
+    const char* texts[] = {"原始网页", "文字提取", "图片提取", "Flash提取", "CSS提取", "其他提取"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(kinds->item(i)->text(), QString::fromUtf8(texts[i]));
+    EXPECT_EQ(kinds->currentRow(), 0);
+    EXPECT_TRUE(f.child<QWidget>("PnlMain")->isVisible());
+    EXPECT_FALSE(f.child<QWidget>("MmMessage")->isVisible());
+    EXPECT_EQ(f.child<QLineEdit>("EdtPicPath")->text().toStdString(), f.folder.slashed() + "web");
+    EXPECT_EQ(f.child<QLineEdit>("EdtPicPath")->toolTip(),
+              QString::fromUtf8("图片列表为此路径下的图片"));
+    EXPECT_EQ(edtUrl()->text().toStdString(), f.services().site.HomePageUrl);
+    EXPECT_EQ(w.DefaultSavePath(), "/home/tester/");
+    EXPECT_EQ(w.CurPicName(), "");
+    EXPECT_EQ(f.child<QSplitter>("Splitter1")->sizes().value(0), 180);
+    EXPECT_FALSE(w.ExtractPending());
+    EXPECT_TRUE(w.WebBrowser1().locationUrl().empty()) << "nothing loads by itself";
+}
+
+TEST_F(MainWindowTest, browserStaysEightPixelsInsideItsPane) {
+    TFrmWebpageAnalysis& w = f.create();
+    for (const QSize size : {QSize(900, 700), QSize(1100, 800)}) {
+        w.resize(size);
+        QTest::qWait(50);
+        auto* pane = f.child<QWidget>("PnlMain");
+        EXPECT_EQ(browser()->geometry(), QRect(8, 8, pane->width() - 16, pane->height() - 16));
+    }
+    w.SwitchPane(false);
+    EXPECT_FALSE(f.child<QWidget>("PnlMain")->isVisible());
+    EXPECT_TRUE(f.child<QWidget>("MmMessage")->isVisible());
+    w.SwitchPane(true);
+    auto* pane = f.child<QWidget>("PnlMain");
+    EXPECT_EQ(browser()->geometry(), QRect(8, 8, pane->width() - 16, pane->height() - 16));
+}
+
+TEST_F(MainWindowTest, closingOpensTheExitPageAndWritesTheSixKeysInOrder) {
+    f.create();
+    QSignalSpy closed(f.window.get(), &TFrmWebpageAnalysis::closed);
+    QTest::mouseClick(f.child<QPushButton>("SpeedButton9"), Qt::LeftButton);
+    EXPECT_EQ(closed.count(), 1);
+    f.window.reset();
+    EXPECT_EQ(f.opener.opened, (std::vector<std::string>{f.services().site.ExitPageUrl}));
+    EXPECT_EQ(settingsText(), "[default]\nPicPath=" + f.folder.slashed() +
+                                  "web\nURLPath=" + f.services().site.HomePageUrl +
+                                  "\nDefaultSavePath=/home/tester/\nCurPicName=\nDocType=0\n"
+                                  "LeftPanelWidth=180\n");
+    EXPECT_TRUE(f.messages.shown.empty());
+}
+
+TEST_F(MainWindowTest, settingsFileValuesAndOddities) {
+    struct Case {
+        const char* file;
+        int selectedRow;
+        const char* box;
+        const char* writtenDocType;
+    };
+    const Case cases[] = {
+        {"[default]\nDocType=7\n", -1, nullptr, "DocType=-1"},
+        {"[default]\nDocType=abc\n", 0, nullptr, "DocType=0"},
+        {"[default]\nDocType=3\nURLPath=\nCurPicName=a.gif\n", 3, "", "DocType=3"},
+    };
+    for (const auto& c : cases) {
+        TempFolder::Write(f.folder.file("defualt.ini"), c.file);
+        f.create();
+        EXPECT_EQ(f.child<QListWidget>("LBDocType")->selectedItems().isEmpty()
+                      ? -1
+                      : f.child<QListWidget>("LBDocType")->currentRow(),
+                  c.selectedRow)
+            << c.file;
+        if (c.box) {
+            EXPECT_EQ(edtUrl()->text().toStdString(), c.box);
+        }
+        f.window.reset();
+        const std::string written = settingsText();
+        EXPECT_NE(written.find(c.writtenDocType), std::string::npos) << written;
+        if (std::string(c.file).find("CurPicName=a.gif") != std::string::npos) {
+            EXPECT_NE(written.find("CurPicName=a.gif\n"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, aSettingsFolderThatCannotBeWrittenEndsQuietly) {
+    TempFolder::Write(f.folder.file("not-a-folder"), "x");
+    auto services = f.services();
+    services.settingsPath = f.folder.file("not-a-folder/defualt.ini");
+    f.create(services);
+    EXPECT_NO_THROW(f.window.reset());
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_EQ(TempFolder::Read(f.folder.file("not-a-folder")), "x");
+}
+
+TEST_F(MainWindowTest, enterLoadsAServedPageAndTheReadersSeeIt) {
+    f.create();
+    ASSERT_TRUE(typeAndEnter(url("/simple.html")));
+    const auto page = ReadSnapshot(f.window->WebBrowser1());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(pg::browser::ReadPageUrl(*page), url("/simple.html"));
+    const std::string source = pg::browser::ReadPageSource(*page);
+    EXPECT_TRUE(source.starts_with("<html>")) << source;
+    EXPECT_EQ(source.find("DOCTYPE"), std::string::npos);
+    EXPECT_EQ(source.find("a comment before"), std::string::npos);
+    EXPECT_NE(source.find("<p>正文X</p>"), std::string::npos);
+    EXPECT_EQ(pg::browser::ReadPageText(*page), "标题T正文X");
+    auto* progress = f.child<QProgressBar>("ProgressBar1");
+    EXPECT_EQ(progress->value(), progress->maximum());
+}
+
+TEST_F(MainWindowTest, aHostWithoutSchemeGetsHttpWrittenIntoTheBox) {
+    f.create();
+    const std::string bare = url("/simple.html").substr(7);
+    ASSERT_TRUE(typeAndEnter("  " + bare + "  "));
+    EXPECT_EQ(edtUrl()->text().toStdString(), "http://" + bare);
+    EXPECT_EQ(f.window->WebBrowser1().locationUrl(), "http://" + bare);
+    EXPECT_TRUE(f.child<QWidget>("PnlBrowserPages")->isVisible())
+        << "writing the prefixed address is a change of the box, which opens the picker";
+    QTest::mouseClick(f.child<QWidget>("SbPicName"), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(f.child<QWidget>("PnlBrowserPages")->isVisible());
+}
+
+TEST_F(MainWindowTest, aBadAddressShowsTheFormatMessage) {
+    f.create();
+    edtUrl()->setText("http://[::1");
+    QTest::keyClick(edtUrl(), Qt::Key_Return);
+    EXPECT_EQ(f.messages.shown, (std::vector<std::string>{"此网页格式错误：http://[::1"}));
+}
+
+TEST_F(MainWindowTest, textKindShowsTitleAndTextInTheTextPane) {
+    f.create();
+    ASSERT_TRUE(typeAndEnter(url("/simple.html")));
+    f.clickKind(1);
+    auto* text = f.child<QPlainTextEdit>("MmMessage");
+    ASSERT_TRUE(WaitUntil([&] { return text->isVisible(); }));
+    EXPECT_EQ(text->toPlainText(), QString::fromUtf8("标题T正文X"));
+    EXPECT_FALSE(f.child<QWidget>("PnlMain")->isVisible());
+    f.clickKind(0);
+    EXPECT_TRUE(f.child<QWidget>("PnlMain")->isVisible());
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+}
+
+TEST_F(MainWindowTest, aKindPickedBeforeAnyPageExtractsWhenTheTypedPageCompletes) {
+    f.create();
+    edtUrl()->setText(QString::fromStdString(url("/simple.html")));
+    auto* text = f.child<QPlainTextEdit>("MmMessage");
+    ASSERT_TRUE(WaitForLoad(browser(), [&] {
+        f.clickKind(1);
+        EXPECT_TRUE(f.window->ExtractPending());
+    }));
+    ASSERT_TRUE(WaitUntil([&] { return text->isVisible(); }));
+    EXPECT_FALSE(f.window->ExtractPending());
+    EXPECT_EQ(text->toPlainText(), QString::fromUtf8("标题T正文X"));
+}
+
+TEST_F(MainWindowTest, aKindPickedWithNoPageAndABlankBoxAsksForAPage) {
+    f.create();
+    edtUrl()->setText("   ");
+    f.clickKind(1);
+    EXPECT_EQ(f.messages.shown, (std::vector<std::string>{"请选择一个网页"}));
+    EXPECT_TRUE(f.window->ExtractPending());
+    EXPECT_TRUE(f.window->WebBrowser1().locationUrl().empty());
+}
+
+TEST_F(MainWindowTest, framesetAndBodylessDocuments) {
+    f.create();
+    ASSERT_TRUE(typeAndEnter(url("/frameset.html")));
+    auto page = ReadSnapshot(f.window->WebBrowser1());
+    ASSERT_TRUE(page);
+    const std::string source = pg::browser::ReadPageSource(*page);
+    EXPECT_TRUE(source.starts_with("<html>")) << source;
+    EXPECT_NE(source.find("<frameset"), std::string::npos);
+    EXPECT_EQ(page->frames, (std::vector<std::string>{url("/simple.html"), url("/simple.html")}));
+
+    ASSERT_TRUE(typeAndEnter(url("/drawing.svg")));
+    page = ReadSnapshot(f.window->WebBrowser1());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(pg::browser::ReadPageUrl(*page), url("/drawing.svg"));
+    EXPECT_EQ(pg::browser::ReadPageSource(*page), "");
+    EXPECT_EQ(pg::browser::ReadPageText(*page), "");
+}
+
+TEST_F(MainWindowTest, aFailureInAClickHandlerShowsNothingAndTheProgramGoesOn) {
+    QPushButton button("throws");
+    QObject::connect(&button, &QPushButton::clicked,
+                     [] { throw std::runtime_error("a handler that forgot to catch"); });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    f.create();
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_EQ(f.window->windowTitle(), QString::fromUtf8("Zelko采页通1.3"));
+}

@@ -1,0 +1,56 @@
+// The resource window: shown on demand, only hidden by closing, help link to the FAQ page.
+
+#include "gui_helpers.h"
+#include "save/preview_window.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace pg::testing;
+using pg::save::TFrmPreview;
+
+namespace {
+
+class PreviewWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { pg::save::FrmPreview = &preview; }
+    void TearDown() override { pg::save::FrmPreview = nullptr; }
+
+    RecordingOpener opener;
+    TFrmPreview preview{opener, "file:///site/faq.html"};
+};
+
+} // namespace
+
+TEST_F(PreviewWindowTest, startsHiddenWithItsControls) {
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_EQ(preview.windowTitle(), QString::fromUtf8("资源提取"));
+    EXPECT_EQ(preview.findChild<QPushButton*>("BtnSaveAll")->text(), QString::fromUtf8("全部保存"));
+    EXPECT_EQ(preview.findChild<QPushButton*>("BtnSaveAllAs")->toolTip(),
+              QString::fromUtf8("全部另存为"));
+    EXPECT_EQ(preview.findChild<QPushButton*>("BtnClose")->text(), QString::fromUtf8("关闭"));
+    EXPECT_TRUE(preview.PnlHint()->text().isEmpty());
+    EXPECT_EQ(preview.ProgressBar1()->value(), preview.ProgressBar1()->minimum());
+}
+
+TEST_F(PreviewWindowTest, closingOnlyHidesAndShowingBringsItBack) {
+    pg::save::ShowPreview();
+    ASSERT_TRUE(WaitUntil([&] { return preview.isVisible(); }));
+    preview.PnlHint()->setText("kept");
+    QTest::mouseClick(preview.findChild<QPushButton*>("BtnClose"), Qt::LeftButton);
+    EXPECT_FALSE(preview.isVisible());
+    pg::save::ShowPreview();
+    pg::save::ShowPreview(); // on a visible window it only brings it to the front
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_EQ(preview.PnlHint()->text(), "kept");
+}
+
+TEST_F(PreviewWindowTest, helpLinkOpensTheFaqPage) {
+    preview.show();
+    QTest::mouseClick(preview.findChild<QLabel*>("LblOpenHelp"), Qt::LeftButton);
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{"file:///site/faq.html"}));
+    opener.fail = true;
+    EXPECT_NO_THROW(preview.LblOpenHelpClick());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/desktop_opener.h"
+#include "platform/message_boxes.h"
+
+#include <string>
+#include <vector>
+
+namespace pg::testing {
+
+// Records every message instead of showing a modal box.
+class RecordingMessages : public platform::MessageBoxes {
+public:
+    void showMessage(const std::string& text) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+};
+
+// Records what the desktop was asked to open; fails when told to.
+class RecordingOpener : public platform::DesktopOpener {
+public:
+    void open(const std::string& target) override {
+        opened.push_back(target);
+        if (fail)
+            throw platform::DesktopOpenError(target);
+    }
+    std::vector<std::string> opened;
+    bool fail = false;
+};
+
+} // namespace pg::testing

@@ -1,0 +1,63 @@
+// Opens the main window on the bundled start page, the way the program starts, and saves a
+// picture of the screen. Run it under Xvfb through scripts/screenshot.
+
+#include "app/guarded_application.h"
+#include "app/main_window.h"
+#include "extras/site_pages.h"
+#include "platform/browser_pages.h"
+#include "platform/desktop_opener.h"
+#include "platform/message_boxes.h"
+#include "platform/qt_web_view.h"
+
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+// Opening pages with the desktop is not wanted while taking a picture.
+class NoOpener : public pg::platform::DesktopOpener {
+public:
+    void open(const std::string&) override {}
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: pagegleaner-screenshot SITE_FOLDER OUTPUT.png\n");
+        return 2;
+    }
+    if (geteuid() == 0)
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    pg::app::GuardedApplication app(argc, argv);
+    QTemporaryDir settings;
+    pg::platform::QtMessageBoxes messages(pg::app::kApplicationTitle);
+    NoOpener opener;
+    pg::platform::NoBrowserPages pages;
+
+    pg::app::MainWindowServices services;
+    services.settingsFolder = settings.path().toStdString() + "/";
+    services.settingsPath = services.settingsFolder + pg::app::kSettingsFileName;
+    services.homeFolder = services.settingsFolder;
+    services.site = pg::extras::SitePagesIn(argv[1]);
+    services.messages = &messages;
+    services.opener = &opener;
+    services.browserPages = &pages;
+
+    pg::app::TFrmWebpageAnalysis window(services);
+    window.showMaximized();
+    const QString output = QString::fromLocal8Bit(argv[2]);
+    QObject::connect(window.WebBrowser1().view(), &QWebEngineView::loadFinished, &app, [&] {
+        // Give the page a moment to paint its pictures.
+        QTimer::singleShot(1500, &app, [&] {
+            const bool saved = window.screen()->grabWindow(0).save(output, "PNG");
+            app.exit(saved ? 0 : 1);
+        });
+    });
+    QTimer::singleShot(60000, &app, [&] { app.exit(1); });
+    window.OpenWebpage();
+    return app.exec();
+}
