@@ -10,6 +10,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_web_view.h"
+#include "save/preview_window.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -27,6 +28,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <filesystem>
 
 Q_LOGGING_CATEGORY(lcApp, "pagegleaner.app", QtInfoMsg)
 
@@ -55,6 +57,7 @@ template <class W> W* Named(W* widget, const char* name) {
 
 TFrmWebpageAnalysis::TFrmWebpageAnalysis(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)), m_dispatcher(*this) {
+    m_dispatcher.setFetchPolicy(m_services.fetchPolicy);
     setObjectName("TFrmWebpageAnalysis");
     setWindowTitle(Q(kApplicationTitle));
     BuildControls();
@@ -446,6 +449,63 @@ platform::WebView& TFrmWebpageAnalysis::Browser() {
 
 void TFrmWebpageAnalysis::ShowMessage(const std::string& text) {
     m_services.messages->showMessage(text);
+}
+
+} // namespace pg::app
+
+namespace pg::app {
+
+void TFrmWebpageAnalysis::ShowPreview() {
+    save::ShowPreview();
+}
+
+void TFrmWebpageAnalysis::StartProgress(int steps) {
+    if (auto* bar = save::FrmPreview ? save::FrmPreview->ProgressBar1() : nullptr) {
+        bar->setRange(0, std::max(1, steps));
+        bar->setValue(0);
+    }
+}
+
+void TFrmWebpageAnalysis::StepProgress() {
+    if (auto* bar = save::FrmPreview ? save::FrmPreview->ProgressBar1() : nullptr)
+        bar->setValue(std::min(bar->value() + 1, bar->maximum()));
+}
+
+void TFrmWebpageAnalysis::FinishProgress() {
+    if (auto* bar = save::FrmPreview ? save::FrmPreview->ProgressBar1() : nullptr)
+        bar->setValue(bar->maximum());
+}
+
+void TFrmWebpageAnalysis::ShowReport(const std::string& report, bool pageIsLocal) {
+    if (save::FrmPreview)
+        save::FrmPreview->ShowReportText(report, pageIsLocal);
+}
+
+std::string TFrmWebpageAnalysis::PictureFolder() {
+    const std::string folder = S(m_edtPicPath->text());
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+void TFrmWebpageAnalysis::RefreshSavedList() {
+    m_bitmapListBox->clear();
+    std::error_code ec;
+    QStringList names;
+    for (const auto& entry : std::filesystem::directory_iterator(PictureFolder(), ec)) {
+        if (entry.is_regular_file(ec))
+            names << Q(entry.path().filename().string());
+    }
+    names.sort();
+    m_bitmapListBox->addItems(names);
+}
+
+platform::HttpClient& TFrmWebpageAnalysis::Http() {
+    return m_services.http ? *m_services.http : m_ownHttp;
+}
+
+void TFrmWebpageAnalysis::ProcessEvents() {
+    QCoreApplication::processEvents();
 }
 
 } // namespace pg::app

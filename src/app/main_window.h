@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "extract/dispatcher.h"
 #include "extras/site_pages.h"
+#include "platform/http_client.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -46,6 +47,8 @@ struct MainWindowServices {
     platform::MessageBoxes* messages = nullptr;
     platform::DesktopOpener* opener = nullptr;
     platform::BrowserPageSource* browserPages = nullptr;
+    platform::HttpClient* http = nullptr; // the program's own libcurl client when null
+    platform::FetchPolicy fetchPolicy;    // timeouts of style-sheet and frame fetches
 };
 
 class TFrmWebpageAnalysis : public QMainWindow, private extract::ExtractionHost {
@@ -101,8 +104,18 @@ private:
     std::string AddressBoxText() const override;
     platform::WebView& Browser() override;
     void ShowMessage(const std::string& text) override;
+    void ShowPreview() override;
+    void StartProgress(int steps) override;
+    void StepProgress() override;
+    void FinishProgress() override;
+    void ShowReport(const std::string& report, bool pageIsLocal) override;
+    std::string PictureFolder() override;
+    void RefreshSavedList() override;
+    platform::HttpClient& Http() override;
+    void ProcessEvents() override;
 
     MainWindowServices m_services;
+    platform::CurlHttpClient m_ownHttp;
     std::unique_ptr<platform::IniFile> m_settingsFile;
     std::string m_defaultSavePath;
     std::string m_curPicName;

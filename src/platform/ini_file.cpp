@@ -8,11 +8,6 @@
 #define SI_IMPLEMENTATION // Debian's header keeps the definitions behind this switch
 #include <SimpleIni.h>
 #include <charconv>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace pg::platform {
 
@@ -20,41 +15,14 @@ struct IniFile::Data {
     CSimpleIniA ini; // keys and sections found regardless of ASCII case
 };
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    std::error_code ec;
-    const std::filesystem::path target(path);
-    const std::filesystem::path temporary =
-        target.parent_path() /
-        ("." + target.filename().string() + "." + std::to_string(getpid()) + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
-}
-
 IniFile::IniFile(std::string path, FileWriter writer)
     : m_path(std::move(path)), m_writer(std::move(writer)), m_data(std::make_unique<Data>()) {
     m_data->ini.SetUnicode(true);
     m_data->ini.SetSpaces(false); // "key=value", as profile files are written
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in)
+    auto bytes = ReadWholeFile(m_path);
+    if (!bytes)
         return; // a missing file reads as empty; the first write creates it
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = bytes.str();
+    std::string text = std::move(*bytes);
     if (!core::IsValidUtf8(text)) {
         if (auto converted = core::GbkToUtf8(text))
             text = std::move(*converted);

@@ -6,6 +6,8 @@
 // The file is read as UTF-8 when it is valid UTF-8, else as GBK. It is written in GBK when
 // every text in it has a GBK form and those bytes do not also read as UTF-8, else in UTF-8.
 
+#include "platform/file_io.h"
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -20,10 +22,6 @@ public:
 
 // Writes bytes to a path as a whole; false when it could not. Replaceable for tests.
 using FileWriter = std::function<bool(const std::string& path, const std::string& bytes)>;
-
-// Writes to a temporary file beside the target and renames it into place, so a failed write
-// leaves the old file as it was.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 class IniFile {
 public:

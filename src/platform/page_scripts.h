@@ -6,10 +6,13 @@
 
 namespace pg::platform {
 
-// Returns {hasBody, source, title, text, links, frames} of the document: the root element's
-// markup (climbing from the body, so a frameset page works too), the title followed by the
-// body text, the link addresses, and the frame addresses in depth-first order (a cross-origin
-// frame gives the address of its element; its own frames cannot be reached).
+// Returns {hasBody, source, title, text, links, frameTree} of the document: the root element's
+// markup (climbing from the body, so a frameset page works too), the title and the body text,
+// the link addresses, and the tree of frame documents (a frame of another origin gives the
+// address of its element; its own frames cannot be reached).
 QString ReadDocumentScript();
+
+// Returns the body element's markup, or null when the document has no body.
+QString ReadBodyMarkupScript();
 
 } // namespace pg::platform

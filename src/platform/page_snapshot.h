@@ -5,6 +5,15 @@
 
 namespace pg::platform {
 
+// A document and the documents of its frames, in document order. A frame whose document
+// cannot be reached from the page (another origin) gives its address and no frames of its
+// own; a frame with nothing loaded is marked not loaded.
+struct FrameDocument {
+    bool loaded = true;
+    std::string url;
+    std::vector<FrameDocument> frames;
+};
+
 // Everything one extraction reads of a loaded document, fetched in a single round trip to the
 // browser. Empty texts where the document could not be read.
 struct PageSnapshot {
@@ -13,8 +22,8 @@ struct PageSnapshot {
     std::string source;   // outer markup of the root element
     std::string title;
     std::string bodyText;
-    std::vector<std::string> links;  // addresses of the document's links, in document order
-    std::vector<std::string> frames; // frame addresses, in walk order
+    std::vector<std::string> links; // addresses of the document's links, in document order
+    FrameDocument frameTree;        // the document itself and its frames
 };
 
 } // namespace pg::platform

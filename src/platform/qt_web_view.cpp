@@ -2,8 +2,10 @@
 
 #include "platform/page_scripts.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -19,6 +21,16 @@ namespace {
 
 std::string Utf8(const QString& text) {
     return text.toUtf8().toStdString();
+}
+
+FrameDocument FrameTree(const QVariant& value) {
+    const QVariantMap map = value.toMap();
+    FrameDocument node;
+    node.loaded = map.value("loaded").toBool();
+    node.url = Utf8(map.value("url").toString());
+    for (const QVariant& child : map.value("frames").toList())
+        node.frames.push_back(FrameTree(child));
+    return node;
 }
 
 std::vector<std::string> Utf8List(const QVariant& value) {
@@ -74,7 +86,22 @@ std::string QtWebView::locationUrl() const {
 }
 
 void QtWebView::loadText(const std::string& html, const std::string& baseUrl) {
-    m_view->setHtml(QString::fromUtf8(html.c_str()), QUrl(QString::fromUtf8(baseUrl.c_str())));
+    // A text handed over directly may be at most 2 MB; a larger one goes through a file.
+    static constexpr size_t kDirectLimit = 1500000;
+    if (html.size() < kDirectLimit) {
+        m_textFile.reset();
+        m_view->setHtml(QString::fromUtf8(html.c_str()), QUrl(QString::fromUtf8(baseUrl.c_str())));
+        return;
+    }
+    m_textFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/pagegleaner-XXXXXX.html");
+    if (!m_textFile->open() ||
+        m_textFile->write(html.data(), static_cast<qint64>(html.size())) !=
+            static_cast<qint64>(html.size()) ||
+        !m_textFile->flush()) {
+        m_textFile.reset();
+        return;
+    }
+    m_view->load(QUrl::fromLocalFile(m_textFile->fileName()));
 }
 
 void QtWebView::readDocument(std::function<void(const PageSnapshot&)> done) {
@@ -95,6 +122,7 @@ void QtWebView::readDocument(std::function<void(const PageSnapshot&)> done) {
     };
     PageSnapshot empty;
     empty.url = locationUrl();
+    empty.frameTree.loaded = false;
     QTimer::singleShot(kReadTimeoutMs, this, [finish, empty] { finish(empty); });
     QPointer<QtWebView> self(this);
     m_view->page()->runJavaScript(ReadDocumentScript(), QWebEngineScript::ApplicationWorld,
@@ -110,7 +138,7 @@ void QtWebView::readDocument(std::function<void(const PageSnapshot&)> done) {
                                           snapshot.bodyText = Utf8(map.value("text").toString());
                                       }
                                       snapshot.links = Utf8List(map.value("links"));
-                                      snapshot.frames = Utf8List(map.value("frames"));
+                                      snapshot.frameTree = FrameTree(map.value("frameTree"));
                                       finish(snapshot);
                                   });
 }

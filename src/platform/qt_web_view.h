@@ -3,6 +3,8 @@
 #include "platform/web_view.h"
 
 #include <QObject>
+#include <QTemporaryFile>
+#include <memory>
 
 class QWebEngineView;
 class QWidget;
@@ -28,6 +30,7 @@ public:
 
 private:
     QWebEngineView* m_view;
+    std::unique_ptr<QTemporaryFile> m_textFile; // the document of a large loadText
     bool m_lastLoadFailed = false;
 };
 

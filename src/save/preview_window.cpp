@@ -1,7 +1,9 @@
 #include "save/preview_window.h"
 
+#include "extract/report_pages.h"
 #include "extras/shell_launch.h"
 #include "platform/qt_web_view.h"
+#include "save/report_request_guard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 Q_LOGGING_CATEGORY(lcPreview, "pagegleaner.preview", QtInfoMsg)
@@ -44,6 +47,8 @@ TFrmPreview::TFrmPreview(platform::DesktopOpener& opener, std::string faqPageUrl
 
     m_browser = new platform::QtWebView(this);
     m_browser->view()->setObjectName("WebBrowser1");
+    m_guard = new ReportRequestGuard(this);
+    m_browser->view()->page()->setUrlRequestInterceptor(m_guard);
     layout->addWidget(m_browser->view(), 1);
 
     auto* panel1 = new QWidget(this);
@@ -108,6 +113,11 @@ bool TFrmPreview::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFrmPreview::ShowReportText(const std::string& report, bool allowLocalPictures) {
+    m_guard->setAllowLocalPictures(allowLocalPictures);
+    m_browser->loadText(extract::ReportDocumentText(report), allowLocalPictures ? "file:///" : "");
 }
 
 void ShowPreview() {

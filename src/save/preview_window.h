@@ -37,10 +37,15 @@ public:
     void BtnCloseClick();
     void LblOpenHelpClick();
 
+    // Shows a report as the view's document. Local pictures show only in the report of a
+    // local page.
+    void ShowReportText(const std::string& report, bool allowLocalPictures);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class ReportRequestGuard* m_guard;
     platform::DesktopOpener& m_opener;
     std::string m_faqPageUrl;
     platform::QtWebView* m_browser;

@@ -2,6 +2,7 @@
 
 #include "app/window_geometry.h"
 #include "browser/document_readers.h"
+#include "browser/frame_list.h"
 #include "gui_helpers.h"
 #include "support/test_server.h"
 
@@ -225,7 +226,8 @@ TEST_F(MainWindowTest, framesetAndBodylessDocuments) {
     const std::string source = pg::browser::ReadPageSource(*page);
     EXPECT_TRUE(source.starts_with("<html>")) << source;
     EXPECT_NE(source.find("<frameset"), std::string::npos);
-    EXPECT_EQ(page->frames, (std::vector<std::string>{url("/simple.html"), url("/simple.html")}));
+    EXPECT_EQ(pg::browser::ListFrames(*page),
+              (std::vector<std::string>{url("/simple.html"), url("/simple.html")}));
 
     ASSERT_TRUE(typeAndEnter(url("/drawing.svg")));
     page = ReadSnapshot(f.window->WebBrowser1());

@@ -1,5 +1,7 @@
 #include "extract/dispatcher.h"
+#include "support/fake_http.h"
 #include "support/fake_web_view.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,21 @@ public:
     std::string AddressBoxText() const override { return addressBox; }
     pg::platform::WebView& Browser() override { return browser; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowPreview() override { previewShown = true; }
+    void StartProgress(int total) override {
+        progressTotal = total;
+        steps = 0;
+    }
+    void StepProgress() override { ++steps; }
+    void FinishProgress() override { finished = true; }
+    void ShowReport(const std::string& text, bool local) override {
+        report = text;
+        reportOfLocalPage = local;
+    }
+    std::string PictureFolder() override { return folder.slashed() + "web"; }
+    void RefreshSavedList() override { ++refreshes; }
+    pg::platform::HttpClient& Http() override { return http; }
+    void ProcessEvents() override {}
 
     int kind = 0;
     std::string message = "old text";
@@ -26,6 +43,13 @@ public:
     std::string addressBox;
     std::vector<std::string> messages;
     pg::testing::FakeWebView browser;
+    pg::testing::FakeHttp http;
+    pg::testing::TempFolder folder;
+    bool previewShown = false;
+    int progressTotal = -1, steps = 0, refreshes = 0;
+    bool finished = false;
+    std::string report;
+    bool reportOfLocalPage = false;
 };
 
 class DispatcherTest : public ::testing::Test {
@@ -126,4 +150,98 @@ TEST_F(DispatcherTest, aPickWhileTheDocumentIsBeingReadIsIgnored) {
     EXPECT_FALSE(dispatcher.Running());
     EXPECT_EQ(host.message, "AB");
     EXPECT_FALSE(host.browserPaneShown);
+}
+
+namespace {
+
+// A page with one picture in its markup, a style sheet with two more (one of them the same as
+// in the markup) and a Flash movie, and a frame with a picture and a movie of its own.
+void ServeSamplePage(FakeHost& host) {
+    auto& page = host.browser.snapshot;
+    page.url = "http://example.org/a/index.html";
+    host.browser.location = page.url;
+    page.source =
+        "<html><head><link rel=stylesheet href=\"css/site.css\"></head><body>"
+        "<img src=\"img/a.gif\"><embed src=\"m/intro.swf\">"
+        "<a href=\"files/x.zip\">x</a><iframe src=\"f/frame.html\"></iframe></body></html>";
+    page.links = {"http://example.org/a/files/x.zip", "http://example.org/a/page.html",
+                  "http://example.org/a/m/linked.swf"};
+    page.frameTree = {true, page.url, {{true, "http://example.org/a/f/frame.html", {}}}};
+    host.http.serve("http://example.org/a/css/site.css",
+                    "body{background:url(../img/A.GIF)}\n.x{background:url(../img/bg.png)}\n"
+                    ".b{background:url(../m/banner.swf)}");
+    host.http.serve("http://example.org/a/f/frame.html", "<img src=pic.jpg><embed src=inner.swf>",
+                    "text/html");
+}
+
+} // namespace
+
+TEST_F(DispatcherTest, pictureKindScansMarkupStyleSheetsAndFramesIntoAReport) {
+    ServeSamplePage(host);
+    host.kind = 2;
+    doc.FlashList->append("http://example.org/kept.swf");
+    dispatcher.LBDocTypeClick();
+    EXPECT_TRUE(SaveAllPictures);
+    EXPECT_TRUE(host.previewShown);
+    EXPECT_EQ(doc.PictureList->entries(),
+              (std::vector<std::string>{"http://example.org/a/img/a.gif",
+                                        "http://example.org/a/img/bg.png",
+                                        "http://example.org/a/f/pic.jpg"}));
+    EXPECT_EQ(doc.PictureListCopy->entries(), doc.PictureList->entries());
+    EXPECT_EQ(doc.FlashList->count(), 1u) << "the picture kind leaves the Flash list alone";
+    EXPECT_EQ(host.progressTotal, 16 + 2 + 1 + 16);
+    EXPECT_EQ(host.steps, host.progressTotal);
+    EXPECT_TRUE(host.finished);
+    EXPECT_NE(host.report.find("图片提取"), std::string::npos);
+    EXPECT_NE(host.report.find("<img src=\"http://example.org/a/f/pic.jpg\""), std::string::npos);
+    EXPECT_FALSE(host.reportOfLocalPage);
+    EXPECT_EQ(pg::testing::TempFolder::Read(host.PictureFolder() + "/site.css").substr(0, 4),
+              "body");
+    EXPECT_EQ(host.refreshes, 1);
+    EXPECT_FALSE(dispatcher.Running());
+}
+
+TEST_F(DispatcherTest, flashKindFindsMoviesOfTheMarkupStyleSheetsAndFrames) {
+    ServeSamplePage(host);
+    host.kind = 3;
+    SaveAllPictures = true;
+    dispatcher.LBDocTypeClick();
+    EXPECT_FALSE(SaveAllPictures);
+    EXPECT_EQ(doc.FlashList->entries(),
+              (std::vector<std::string>{"http://example.org/a/m/intro.swf",
+                                        "http://example.org/a/m/banner.swf",
+                                        "http://example.org/a/f/inner.swf"}));
+    EXPECT_NE(host.report.find("Flash提取"), std::string::npos);
+    EXPECT_NE(host.report.find("<embed src=\"http://example.org/a/m/banner.swf\">"),
+              std::string::npos);
+    EXPECT_TRUE(host.browserPaneShown);
+}
+
+TEST_F(DispatcherTest, styleSheetKindSavesThemAndNamesThemAll) {
+    ServeSamplePage(host);
+    host.browser.snapshot.source += "<link rel=stylesheet href=\"/missing.css\">";
+    host.kind = 4;
+    host.browserPaneShown = false;
+    dispatcher.LBDocTypeClick();
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"已保存http://example.org/a/css/site.css\r\n"
+                                                       "http://example.org/missing.css\r\n"
+                                                       ",你可以在『已保存资源列表』中找到。"}));
+    EXPECT_FALSE(host.previewShown);
+    EXPECT_FALSE(host.browserPaneShown) << "the pane is not changed";
+    EXPECT_TRUE(std::filesystem::exists(host.PictureFolder() + "/site.css"));
+    EXPECT_FALSE(std::filesystem::exists(host.PictureFolder() + "/missing.css"));
+}
+
+TEST_F(DispatcherTest, otherKindReportsTheLinkedFiles) {
+    ServeSamplePage(host);
+    host.kind = 5;
+    SaveAllPictures = true;
+    dispatcher.LBDocTypeClick();
+    EXPECT_TRUE(SaveAllPictures) << "only the picture and Flash kinds choose what save-all saves";
+    EXPECT_EQ(doc.OtherResourceList->entries(),
+              (std::vector<std::string>{"http://example.org/a/files/x.zip"}));
+    EXPECT_EQ(doc.FlashList->entries(),
+              (std::vector<std::string>{"http://example.org/a/m/linked.swf"}));
+    EXPECT_NE(host.report.find("其他提取"), std::string::npos);
+    EXPECT_TRUE(host.previewShown);
 }

@@ -1,0 +1,196 @@
+#include "extract/harvest.h"
+
+#include "browser/document_readers.h"
+#include "browser/frame_list.h"
+#include "core/parallel_map.h"
+#include "core/text.h"
+#include "core/text_decoding.h"
+#include "platform/file_io.h"
+
+#include <filesystem>
+
+namespace pg::extract {
+
+namespace {
+
+platform::FetchPolicy PolicyFor(const platform::PageSnapshot& page,
+                                const HarvestServices& services) {
+    platform::FetchPolicy policy = services.policy;
+    policy.allowFile = IsLocalPage(page);
+    return policy;
+}
+
+using Fetched = core::Outcome<platform::HttpResponse>;
+
+// Fetches every address, several at a time; results in address order.
+std::vector<Fetched> FetchAll(const std::vector<std::string>& addresses,
+                              const platform::FetchPolicy& policy,
+                              const HarvestServices& services) {
+    return core::ParallelMap<platform::HttpResponse>(
+        addresses.size(), services.parallel,
+        [&](size_t i) { return services.http->get(addresses[i], policy); }, services.pump);
+}
+
+// Writes fetched bytes into the picture folder; the saved text's lines, or empty.
+std::optional<std::vector<std::string>>
+SaveFetched(const std::string& address, const Fetched& fetched, const std::string& pictureFolder) {
+    const auto name = SavedFileName(address);
+    if (!name || !fetched.value)
+        return std::nullopt;
+    std::error_code ec;
+    std::filesystem::create_directories(pictureFolder, ec);
+    const std::string path = (std::filesystem::path(pictureFolder) / *name).string();
+    if (!platform::WriteFileAtomically(path, fetched.value->body))
+        return std::nullopt;
+    return core::SplitLines(
+        core::DecodeFetchedText(fetched.value->body, fetched.value->contentType));
+}
+
+void Step(const HarvestServices& services) {
+    if (services.step)
+        services.step();
+}
+
+void Refresh(const HarvestServices& services) {
+    if (services.refreshSavedList)
+        services.refreshSavedList();
+}
+
+void FillCssList(const platform::PageSnapshot& page, TWebPageDOC& doc) {
+    if (!doc.CssList)
+        throw ListsNotCreated();
+    doc.CssList->clear();
+    for (auto& address : FindDocumentReferences(".css", page))
+        doc.CssList->append(std::move(address));
+}
+
+using StyleSheetScanner = std::vector<std::string> (*)(std::string_view, std::vector<std::string>&);
+
+void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestServices& services,
+                        TWebPageDOC& doc, StyleSheetScanner scan, TListKind kind) {
+    FillCssList(page, doc);
+    Step(services);
+    const std::vector<std::string> sheets = doc.CssList->entries();
+    const auto fetched = FetchAll(sheets, PolicyFor(page, services), services);
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        Step(services);
+        auto lines = SaveFetched(sheets[i], fetched[i], services.pictureFolder);
+        if (!lines)
+            continue; // a style sheet that could not be had adds nothing
+        for (const auto& address : scan(sheets[i], *lines))
+            AppendIfNotListed(kind, address, doc);
+    }
+    Step(services);
+    Refresh(services);
+}
+
+template <class Scan>
+void HarvestFrames(const platform::PageSnapshot& page, const HarvestServices& services,
+                   Scan&& scan) {
+    const std::vector<std::string> frames = FramesToFetch(page);
+    const auto fetched = FetchAll(frames, PolicyFor(page, services), services);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (!fetched[i].value)
+            continue; // a frame that did not answer is skipped
+        scan(core::DecodeFetchedText(fetched[i].value->body, fetched[i].value->contentType),
+             frames[i]);
+    }
+}
+
+// Runs one harvest operation: missing lists or a missing document end it quietly, with what
+// it appended so far kept.
+template <class Operation> void Quietly(Operation&& operation) {
+    try {
+        operation();
+    } catch (const ListsNotCreated&) {
+    } catch (const browser::NoDocumentError&) {
+    }
+}
+
+} // namespace
+
+bool IsLocalPage(const platform::PageSnapshot& page) {
+    return core::StartsWithNoCase(page.url, "file://");
+}
+
+std::vector<std::string> FindDocumentReferences(std::string_view extension,
+                                                const platform::PageSnapshot& page) {
+    return FindReferences(extension, browser::ReadPageSource(page), browser::ReadPageUrl(page));
+}
+
+std::optional<std::string> SavedFileName(std::string_view address) {
+    const size_t slash = address.rfind('/');
+    const std::string name(slash == std::string_view::npos ? address : address.substr(slash + 1));
+    if (name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    for (unsigned char c : name) {
+        if (c < 32 ||
+            std::string_view("\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+            return std::nullopt;
+    }
+    return name;
+}
+
+std::optional<std::vector<std::string>> DownloadToPictureFolder(const std::string& address,
+                                                                const HarvestServices& services) {
+    const auto fetched = FetchAll({address}, services.policy, services);
+    return SaveFetched(address, fetched.front(), services.pictureFolder);
+}
+
+std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
+                                           const HarvestServices& services, TWebPageDOC& doc) {
+    try {
+        FillCssList(page, doc);
+    } catch (const ListsNotCreated&) {
+        return std::nullopt;
+    }
+    const std::vector<std::string> sheets = doc.CssList->entries();
+    const auto fetched = FetchAll(sheets, PolicyFor(page, services), services);
+    for (size_t i = 0; i < sheets.size(); ++i)
+        SaveFetched(sheets[i], fetched[i], services.pictureFolder);
+    Refresh(services);
+    return core::ReplaceAll(kStyleSheetsSavedMessage, "%s", doc.CssList->text());
+}
+
+void HarvestStyleSheetPictures(const platform::PageSnapshot& page, const HarvestServices& services,
+                               TWebPageDOC& doc) {
+    Quietly([&] {
+        HarvestStyleSheets(page, services, doc, &FindStyleSheetPictures, TListKind::lkPicture);
+    });
+}
+
+void HarvestStyleSheetFlash(const platform::PageSnapshot& page, const HarvestServices& services,
+                            TWebPageDOC& doc) {
+    Quietly(
+        [&] { HarvestStyleSheets(page, services, doc, &FindStyleSheetFlash, TListKind::lkFlash); });
+}
+
+void HarvestFramePictures(const platform::PageSnapshot& page, const HarvestServices& services,
+                          TWebPageDOC& doc) {
+    Quietly([&] {
+        HarvestFrames(page, services, [&](const std::string& markup, const std::string& address) {
+            ScanPagePictures(markup, address, services.step, doc);
+        });
+    });
+}
+
+void HarvestFrameFlash(const platform::PageSnapshot& page, const HarvestServices& services,
+                       TWebPageDOC& doc) {
+    Quietly([&] {
+        HarvestFrames(page, services, [&](const std::string& markup, const std::string& address) {
+            ScanPageFlash(markup, address, doc);
+        });
+    });
+}
+
+std::vector<std::string> FramesToFetch(const platform::PageSnapshot& page) {
+    std::vector<std::string> frames;
+    for (const auto& entry : browser::ListFrames(page)) {
+        const std::string address = core::Trim(entry);
+        if (!address.empty() && !core::Contains(address, "about:blank"))
+            frames.push_back(address);
+    }
+    return frames;
+}
+
+} // namespace pg::extract

@@ -1,0 +1,71 @@
+#pragma once
+
+// Reaches the pictures and Flash movies a page keeps outside its own markup: its style sheets
+// (saved into the picture folder, then scanned) and its frames (fetched anew, then scanned).
+// Style sheets and frames are fetched several at a time; their results are applied in list
+// order, so every list, message and saved file is what one-at-a-time work gives.
+
+#include "extract/page_lists.h"
+#include "extract/scanners.h"
+#include "platform/http_client.h"
+#include "platform/page_snapshot.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pg::extract {
+
+struct HarvestServices {
+    platform::HttpClient* http = nullptr;
+    platform::FetchPolicy policy; // taken as given, but local files only for a local page
+    std::string pictureFolder;
+    int parallel = 6;                       // fetches under way at once
+    std::function<void()> pump;             // runs while fetches are under way
+    ProgressStep step;                      // one step of the resource window's progress bar
+    std::function<void()> refreshSavedList; // the saved-file list shows the folder anew
+};
+
+inline constexpr const char* kStyleSheetsSavedMessage =
+    "已保存%s,你可以在『已保存资源列表』中找到。";
+
+// Every reference with the extension in the page's markup, resolved against the page address.
+std::vector<std::string> FindDocumentReferences(std::string_view extension,
+                                                const platform::PageSnapshot& page);
+
+// The file name an address is saved under: the part after its last "/". Empty when that is no
+// name a file may have here (empty, "." or "..", or holding a separator or a character file
+// names cannot hold: \ : * ? " < > | or a control byte).
+std::optional<std::string> SavedFileName(std::string_view address);
+
+// Saves the resource at the address into the picture folder (created when missing) and returns
+// the saved text's lines, in UTF-8. Empty on any failure; then no file is written.
+std::optional<std::vector<std::string>> DownloadToPictureFolder(const std::string& address,
+                                                                const HarvestServices& services);
+
+// Lists the page's style sheets in CssList and saves each into the picture folder. Returns
+// the message that names them all, also those that could not be saved; nothing when the
+// lists do not exist.
+std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
+                                           const HarvestServices& services,
+                                           TWebPageDOC& doc = WebPageDOC());
+
+void HarvestStyleSheetPictures(const platform::PageSnapshot& page, const HarvestServices& services,
+                               TWebPageDOC& doc = WebPageDOC());
+void HarvestStyleSheetFlash(const platform::PageSnapshot& page, const HarvestServices& services,
+                            TWebPageDOC& doc = WebPageDOC());
+void HarvestFramePictures(const platform::PageSnapshot& page, const HarvestServices& services,
+                          TWebPageDOC& doc = WebPageDOC());
+void HarvestFrameFlash(const platform::PageSnapshot& page, const HarvestServices& services,
+                       TWebPageDOC& doc = WebPageDOC());
+
+// The frames a frame harvest fetches: every frame address but empty and "about:blank" ones.
+// Throws browser::NoDocumentError when nothing is loaded.
+std::vector<std::string> FramesToFetch(const platform::PageSnapshot& page);
+
+// Whether the page is a local file, whose style sheets and frames may be local files too.
+bool IsLocalPage(const platform::PageSnapshot& page);
+
+} // namespace pg::extract

@@ -1,0 +1,22 @@
+#include "extract/link_collector.h"
+
+#include "core/text.h"
+#include "extract/page_address.h"
+
+namespace pg::extract {
+
+void CollectLinks(const std::vector<std::string>& links, TWebPageDOC& doc) {
+    doc.listOf(TListKind::lkOther).clear();
+    for (const auto& address : links) {
+        const std::string lower = core::AsciiLower(address);
+        if (core::Contains(lower, "javascript:") || core::Contains(lower, "#"))
+            continue;
+        if (IsPageOrSiteRoot(lower))
+            continue;
+        const TListKind kind =
+            core::Contains(lower, ".swf") ? TListKind::lkFlash : TListKind::lkOther;
+        AppendIfNotListed(kind, address, doc);
+    }
+}
+
+} // namespace pg::extract

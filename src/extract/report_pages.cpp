@@ -1,0 +1,170 @@
+#include "extract/report_pages.h"
+
+#include "core/text.h"
+
+#include <functional>
+
+namespace pg::resources {
+extern const std::string_view kReportTemplatePage1;
+} // namespace pg::resources
+
+namespace pg::extract {
+
+namespace {
+
+// Fills each "%s" of the format with the next value, in order.
+std::string Format(std::string_view format, std::initializer_list<std::string_view> values) {
+    std::string out;
+    auto value = values.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' &&
+            value != values.end()) {
+            out.append(*value++);
+            ++i;
+        } else {
+            out.push_back(format[i]);
+        }
+    }
+    return out;
+}
+
+struct ReportShape {
+    const char* heading;
+    const char* emptyList;
+    // The cell of the item at an index; throws std::out_of_range when it cannot be composed.
+    std::function<std::string(size_t index)> cell;
+    size_t count;
+};
+
+std::string Compose(const ReportShape& shape) {
+    std::string text;
+    for (const auto& line : LoadTextResource("page1"))
+        text += line + "\r\n";
+    text = Format(shape.heading, {text});
+    if (shape.count == 0)
+        return Format(shape.emptyList, {text});
+    int counter = 0;
+    for (size_t i = 0; i < shape.count; ++i) {
+        std::string cell;
+        try {
+            cell = shape.cell(i);
+        } catch (const std::out_of_range&) {
+            continue; // an item without its partner entry is left out
+        }
+        ++counter;
+        if (counter == 1) {
+            cell = "<tr>" + cell;
+        } else if (counter > 3) {
+            counter = 0;
+            cell += "</tr>";
+        }
+        text = Format("%s%s", {text, cell});
+    }
+    text += counter == 0 ? "</table></body></html>" : "</tr></table></body></html>";
+    return text;
+}
+
+// A report whose every cell shows one address, in each "%s" of the cell format.
+std::string ComposeAddressReport(const AddressList& items, const char* heading,
+                                 const char* emptyList, const char* cellFormat) {
+    return Compose({
+        heading,
+        emptyList,
+        [&](size_t i) {
+            return core::ReplaceAll(cellFormat, "%s", EscapeReportValue(items.at(i)));
+        },
+        items.count(),
+    });
+}
+
+} // namespace
+
+std::vector<std::string> LoadTextResource(std::string_view name) {
+    if (core::AsciiLower(name) != "page1")
+        return {};
+    return core::SplitLines(resources::kReportTemplatePage1);
+}
+
+std::string EscapeReportValue(std::string_view value) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case '\f':
+        case '\v':
+            out += '%';
+            out += kHex[static_cast<unsigned char>(c) >> 4];
+            out += kHex[static_cast<unsigned char>(c) & 15];
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string ComposePictureReport(const TWebPageDOC& doc) {
+    const AddressList& pictures = doc.listOf(TListKind::lkPicture);
+    if (!doc.PictureListCopy)
+        throw ListsNotCreated();
+    const AddressList& alternatives = *doc.PictureListCopy;
+    return Compose({
+        "%s<tr><td class=\"yemei\" colspan=\"4\">图片提取</td></tr>",
+        "%s<tr><td colspan=\"4\">没有任何图片。</td></tr></table></body></html>",
+        [&](size_t i) {
+            const std::string address = EscapeReportValue(pictures.at(i));
+            return Format("<td width=\"100\"><img src=\"%s\" alt=\"%s\" /><br><a href=%s "
+                          "target=_blank class=\"moreintro\" onclick=\"return "
+                          "false;\">保存本图片</a></td>",
+                          {address, EscapeReportValue(alternatives.at(i)), address});
+        },
+        pictures.count(),
+    });
+}
+
+std::string ComposeFlashReport(const TWebPageDOC& doc) {
+    return ComposeAddressReport(
+        doc.listOf(TListKind::lkFlash),
+        "%s<tr><td class=\"yemei\" colspan=\"4\">Flash提取</td></tr>",
+        "%s<tr><td colspan=\"4\">没有任何动画。</td></tr></table></body></html>",
+        "<td width=\"100\"><a href=\"%s\" target=\"_blank\"><object><param name=\"movie\" "
+        "value=\"%s\"><embed src=\"%s\"></embed></object></a><a href=%s target=_blank "
+        "onclick=\"return false;\">保存本Flash</a></td>");
+}
+
+std::string ComposeOtherReport(const TWebPageDOC& doc) {
+    return ComposeAddressReport(
+        doc.listOf(TListKind::lkOther),
+        "%s<tr><td class=\"yemei\" colspan=\"4\">其他提取</td></tr>",
+        "%s<tr colspan=\"4\"><td>没有任何其他资源。</td></tr></table></body></html>",
+        "<td width=\"100\"><a href=\"%s\" target=\"_blank\">%s</a></td>");
+}
+
+std::string ReportDocumentText(std::string_view report) {
+    std::string out;
+    for (const auto& line : core::SplitLines(report))
+        out += line + "\r\n";
+    return out;
+}
+
+} // namespace pg::extract

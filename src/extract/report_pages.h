@@ -1,0 +1,30 @@
+#pragma once
+
+// The report pages of the picture, Flash and other-resource kinds: the "page1" template head,
+// then one table whose first row names the report and whose further rows hold four items
+// each. Pure text composition; showing the text is the resource window's business.
+
+#include "extract/page_lists.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pg::extract {
+
+// The lines of a bundled text resource, looked up regardless of ASCII case; empty when there
+// is no such resource.
+std::vector<std::string> LoadTextResource(std::string_view name);
+
+// A value made safe for the report's markup: & < > " ' become character references and
+// white space is percent-encoded, so an address reaches an unquoted attribute whole.
+std::string EscapeReportValue(std::string_view value);
+
+std::string ComposePictureReport(const TWebPageDOC& doc = WebPageDOC());
+std::string ComposeFlashReport(const TWebPageDOC& doc = WebPageDOC());
+std::string ComposeOtherReport(const TWebPageDOC& doc = WebPageDOC());
+
+// The text as the view is given it: every line break CR LF, and one after the last line.
+std::string ReportDocumentText(std::string_view report);
+
+} // namespace pg::extract

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace pg::platform {
+
+// Writes to a temporary file beside the target and renames it into place, so a failed write
+// leaves no partial file and keeps an older file of that name. False when it could not.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// The whole content of a file; empty when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+} // namespace pg::platform

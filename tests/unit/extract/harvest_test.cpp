@@ -1,0 +1,184 @@
+#include "extract/harvest.h"
+#include "support/fake_http.h"
+#include "support/silent_server.h"
+#include "support/temp_folder.h"
+#include "support/test_server.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace pg::extract;
+using pg::platform::FrameDocument;
+using pg::platform::PageSnapshot;
+using pg::testing::TempFolder;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+PageSnapshot Page(const std::string& url, const std::string& source,
+                  std::vector<FrameDocument> frames = {}) {
+    PageSnapshot page;
+    page.url = url;
+    page.hasBody = true;
+    page.source = source;
+    page.frameTree = {true, url, std::move(frames)};
+    return page;
+}
+
+struct Harness {
+    TempFolder folder;
+    pg::testing::FakeHttp fake;
+    pg::platform::CurlHttpClient curl;
+    TWebPageDOC doc;
+    int steps = 0;
+    Harness() { CreatePageLists(doc); }
+    HarvestServices services(pg::platform::HttpClient& http, int parallel = 6) {
+        HarvestServices s;
+        s.http = &http;
+        s.policy.lowSpeedSeconds = 1;
+        s.pictureFolder = folder.file("web");
+        s.parallel = parallel;
+        s.step = [this] { ++steps; };
+        return s;
+    }
+};
+
+} // namespace
+
+TEST(SavedFileName, theLastSegmentWhenItCanNameAFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://example.org/css/site.css", "site.css"},
+        {"http://example.org/css/", nullptr},
+        {"http://example.org/css/..", nullptr},
+        {"http://example.org/css/.", nullptr},
+        {"http://example.org/a\\..\\..\\x.css", nullptr},
+        {"http://example.org/site.css?v=2", nullptr},
+        {"http://example.org/a:b.css", nullptr},
+        {"http://example.org/图片.css", "图片.css"},
+        {"site.css", "site.css"},
+    };
+    for (const auto& [address, name] : cases) {
+        const auto result = SavedFileName(address);
+        if (name)
+            EXPECT_EQ(result, name) << address;
+        else
+            EXPECT_FALSE(result) << address;
+    }
+}
+
+TEST(Harvest, styleSheetsOfOneNameAreEachScannedAndTheLastOneStays) {
+    Harness h;
+    h.fake.serve("http://e.org/x/site.css", "a{background:url(one.gif)}");
+    h.fake.serve("http://e.org/y/site.css", "a{background:url(two.gif)}");
+    const auto page = Page("http://e.org/index.html",
+                           "<link href=x/site.css><link href=y/site.css><link href=x/site.css>");
+    HarvestStyleSheetPictures(page, h.services(h.fake), h.doc);
+    EXPECT_EQ(
+        h.doc.CssList->entries(),
+        (Strings{"http://e.org/x/site.css", "http://e.org/y/site.css", "http://e.org/x/site.css"}));
+    EXPECT_EQ(h.doc.PictureList->entries(),
+              (Strings{"http://e.org/x/one.gif", "http://e.org/y/two.gif"}));
+    EXPECT_EQ(TempFolder::Read(h.folder.file("web/site.css")), "a{background:url(one.gif)}");
+    EXPECT_EQ(h.steps, 2 + 3);
+}
+
+TEST(Harvest, withoutStyleSheetsTheBarStillStepsTwiceAndTheMessageNamesNothing) {
+    Harness h;
+    const auto page = Page("http://e.org/index.html", "<p>plain</p>");
+    HarvestStyleSheetFlash(page, h.services(h.fake), h.doc);
+    EXPECT_EQ(h.steps, 2);
+    EXPECT_EQ(SaveStyleSheets(page, h.services(h.fake), h.doc),
+              "已保存,你可以在『已保存资源列表』中找到。");
+    EXPECT_TRUE(h.fake.requested.empty());
+}
+
+TEST(Harvest, framesSkipBlankOnesAndResolveAgainstTheirOwnAddress) {
+    Harness h;
+    h.fake.serve("http://other.example/menu/menu.html", "<img src=\"pic.png\">", "text/html");
+    h.fake.serve("http://e.org/gbk.html", "<img src=\"\xCD\xBC.gif\">", "text/html; charset=gbk");
+    const auto page = Page("http://e.org/index.html", "",
+                           {{true, "about:blank", {}},
+                            {true, " http://other.example/menu/menu.html ", {}},
+                            {true, "http://e.org/gbk.html", {}},
+                            {true, "http://e.org/gone.html", {}}});
+    HarvestFramePictures(page, h.services(h.fake), h.doc);
+    EXPECT_EQ(h.doc.PictureList->entries(),
+              (Strings{"http://other.example/menu/pic.png", "http://e.org/图.gif"}));
+    EXPECT_EQ(h.steps, 2 * 16);
+    for (const auto& url : h.fake.requested)
+        EXPECT_NE(url, "about:blank");
+}
+
+TEST(Harvest, aRemotePageNeverReadsLocalFiles) {
+    Harness h;
+    TempFolder::Write(h.folder.file("secret.css"), "a{background:url(local.gif)}");
+    TempFolder::Write(h.folder.file("frame.html"), "<img src=framed.png>");
+    const std::string css = "file://" + h.folder.file("secret.css");
+    const std::string frame = "file://" + h.folder.file("frame.html");
+    const std::string markup = "<link href=\"" + css + "\">";
+
+    auto remote = Page("http://e.org/index.html", markup, {{true, frame, {}}});
+    HarvestStyleSheetPictures(remote, h.services(h.curl), h.doc);
+    HarvestFramePictures(remote, h.services(h.curl), h.doc);
+    EXPECT_EQ(h.doc.PictureList->count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(h.folder.file("web/secret.css")));
+
+    auto local = Page("file://" + h.folder.file("index.html"), markup, {{true, frame, {}}});
+    HarvestStyleSheetPictures(local, h.services(h.curl), h.doc);
+    HarvestFramePictures(local, h.services(h.curl), h.doc);
+    EXPECT_EQ(h.doc.PictureList->entries(), (Strings{"file://" + h.folder.file("local.gif"),
+                                                     "file://" + h.folder.file("framed.png")}));
+}
+
+TEST(Harvest, concurrentFetchesGiveWhatOneAtATimeGives) {
+    pg::testing::TestServer server;
+    // Later style sheets answer sooner, so they finish first when fetched together.
+    server.server().Get(R"(/css/(\d+)\.css)",
+                        [](const httplib::Request& req, httplib::Response& res) {
+                            const int n = std::stoi(req.matches[1]);
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5 * (12 - n)));
+                            res.set_content("a{background:url(p" + std::to_string(n) +
+                                                ".gif)}\nb{background:url(same.png)}",
+                                            "text/css");
+                        });
+    server.server().Get("/cut.css", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(500, "text/css",
+                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0)
+                                         return false;
+                                     sink.write("a{background:url(half.gif)}", 27);
+                                     return true;
+                                 });
+    });
+    server.start();
+    pg::testing::SilentServer silent;
+    std::string markup;
+    for (int i = 0; i < 12; ++i)
+        markup += "<link href=\"/css/" + std::to_string(i) + ".css\">";
+    markup += "<link href=\"/cut.css\"><link href=\"" + silent.url("/never.css") + "\">";
+    const auto page = Page(server.url("/index.html"), markup);
+
+    Harness one, many;
+    HarvestStyleSheetPictures(page, one.services(one.curl, 1), one.doc);
+    HarvestStyleSheetPictures(page, many.services(many.curl, 6), many.doc);
+    EXPECT_EQ(many.doc.PictureList->entries(), one.doc.PictureList->entries());
+    ASSERT_EQ(many.doc.PictureList->count(), 13u);
+    EXPECT_EQ(many.doc.PictureList->at(0), server.url("/css/p0.gif"));
+    EXPECT_EQ(many.doc.PictureList->at(1), server.url("/css/same.png"));
+    EXPECT_FALSE(std::filesystem::exists(many.folder.file("web/cut.css"))) << "no partial file";
+    EXPECT_FALSE(std::filesystem::exists(many.folder.file("web/never.css")));
+    EXPECT_TRUE(std::filesystem::exists(many.folder.file("web/11.css")));
+}
+
+TEST(Harvest, missingListsEndTheOperationsQuietly) {
+    Harness h;
+    TWebPageDOC none;
+    const auto page = Page("http://e.org/", "<link href=a.css>");
+    EXPECT_NO_THROW(HarvestStyleSheetPictures(page, h.services(h.fake), none));
+    EXPECT_NO_THROW(HarvestFrameFlash(page, h.services(h.fake), none));
+    EXPECT_FALSE(SaveStyleSheets(page, h.services(h.fake), none));
+    PageSnapshot nothing;
+    nothing.frameTree.loaded = false;
+    EXPECT_NO_THROW(HarvestFramePictures(nothing, h.services(h.fake), h.doc));
+}
