@@ -5,6 +5,7 @@
 #include "platform/browser_pages.h"
 #include "platform/page_snapshot.h"
 #include "platform/qt_web_view.h"
+#include "save/preview_window.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
 
@@ -63,10 +64,20 @@ public:
         s.messages = &messages;
         s.opener = &opener;
         s.browserPages = &pages;
+        s.fetchPolicy.lowSpeedSeconds = 1; // a silent server is given up on quickly
         return s;
     }
 
+    ~MainWindowFixture() {
+        window.reset();
+        save::FrmPreview = nullptr;
+    }
+
     app::TFrmWebpageAnalysis& create(std::optional<app::MainWindowServices> custom = {}) {
+        if (!preview) {
+            preview = std::make_unique<save::TFrmPreview>(opener, "file:///faq.html");
+            save::FrmPreview = preview.get();
+        }
         window = std::make_unique<app::TFrmWebpageAnalysis>(custom ? *custom : services());
         window->show();
         QTest::qWait(0);
@@ -81,10 +92,25 @@ public:
         QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
+    // Picks a kind and waits until its extraction has ended (and its report has loaded).
+    bool extract(int kind, bool report = true) {
+        QSignalSpy reportLoaded(preview->WebBrowser1().view(), &QWebEngineView::loadFinished);
+        clickKind(kind);
+        return WaitUntil(
+            [&] { return !window->ExtractionRunning() && (!report || reportLoaded.count() > 0); });
+    }
+
+    // The report's live markup, as the resource window shows it.
+    std::string reportMarkup() {
+        const auto page = ReadSnapshot(preview->WebBrowser1());
+        return page ? page->source : std::string();
+    }
+
     TempFolder folder;
     RecordingMessages messages;
     RecordingOpener opener;
     platform::NoBrowserPages pages;
+    std::unique_ptr<save::TFrmPreview> preview;
     std::unique_ptr<app::TFrmWebpageAnalysis> window;
 };
 

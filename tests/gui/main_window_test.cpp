@@ -2,6 +2,7 @@
 
 #include "app/window_geometry.h"
 #include "browser/document_readers.h"
+#include "browser/fit_browser.h"
 #include "browser/frame_list.h"
 #include "gui_helpers.h"
 #include "support/test_server.h"
@@ -246,4 +247,33 @@ TEST_F(MainWindowTest, aFailureInAClickHandlerShowsNothingAndTheProgramGoesOn) {
     f.create();
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_EQ(f.window->windowTitle(), QString::fromUtf8("Zelko采页通1.3"));
+}
+
+TEST_F(MainWindowTest, errorPageTestPlacesTheView) {
+    f.create();
+    QWebEngineView* view = browser();
+    const auto fit = [&](int w, int h) {
+        std::optional<bool> result;
+        pg::browser::FitBrowserIfLoaded(f.window->WebBrowser1(), w, h,
+                                        [&](bool loaded) { result = loaded; });
+        EXPECT_TRUE(WaitUntil([&] { return result.has_value(); }));
+        return result.value_or(true);
+    };
+    const QRect before = view->geometry();
+    EXPECT_FALSE(fit(300, 200)) << "nothing loaded";
+    EXPECT_EQ(view->geometry(), before);
+
+    ASSERT_TRUE(typeAndEnter(url("/simple.html")));
+    EXPECT_TRUE(fit(300, 200));
+    EXPECT_EQ(view->geometry(), QRect(-4, -4, 308, 208));
+
+    ASSERT_TRUE(typeAndEnter(url("/notfound.html")));
+    EXPECT_FALSE(fit(300, 200));
+    EXPECT_EQ(view->x(), -2000);
+    EXPECT_EQ(view->height(), 0);
+
+    ASSERT_TRUE(typeAndEnter(url("/simple.html")));
+    EXPECT_TRUE(fit(300, 200));
+    ASSERT_TRUE(typeAndEnter(url("/no-such-page.html")));
+    EXPECT_FALSE(fit(300, 200)) << "a load answered with 404 is an error page";
 }

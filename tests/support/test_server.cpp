@@ -28,6 +28,19 @@ std::string TestServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
+void ServeBodyThatBreaksOff(httplib::Server& server, const std::string& path, std::string part,
+                            const std::string& contentType) {
+    server.Get(path, [part, contentType](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(part.size() + 1000, contentType.c_str(),
+                                 [part](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0)
+                                         return false; // the connection breaks off
+                                     sink.write(part.data(), part.size());
+                                     return true;
+                                 });
+    });
+}
+
 std::string FixturePath(const std::string& name) {
     const char* source = std::getenv("PG_SOURCE_DIR");
     return std::string(source ? source : PG_SOURCE_DIR) + "/tests/fixtures/" + name;

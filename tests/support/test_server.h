@@ -32,6 +32,11 @@ private:
     int m_port = 0;
 };
 
+// Serves `path` with a Content-Length larger than what it sends: `part` arrives, then the
+// connection breaks off.
+void ServeBodyThatBreaksOff(httplib::Server& server, const std::string& path, std::string part,
+                            const std::string& contentType);
+
 // The source tree's fixture folder tests/fixtures/NAME.
 std::string FixturePath(const std::string& name);
 

@@ -142,15 +142,8 @@ TEST(Harvest, concurrentFetchesGiveWhatOneAtATimeGives) {
                                                 ".gif)}\nb{background:url(same.png)}",
                                             "text/css");
                         });
-    server.server().Get("/cut.css", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(500, "text/css",
-                                 [](size_t offset, size_t, httplib::DataSink& sink) {
-                                     if (offset > 0)
-                                         return false;
-                                     sink.write("a{background:url(half.gif)}", 27);
-                                     return true;
-                                 });
-    });
+    pg::testing::ServeBodyThatBreaksOff(server.server(), "/cut.css", "a{background:url(half.gif)}",
+                                        "text/css");
     server.start();
     pg::testing::SilentServer silent;
     std::string markup;

@@ -32,15 +32,8 @@ protected:
         http.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
-        http.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(1000, "application/octet-stream",
-                                     [](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset > 0)
-                                             return false; // the connection breaks off
-                                         sink.write(std::string(300, 'x').data(), 300);
-                                         return true;
-                                     });
-        });
+        pg::testing::ServeBodyThatBreaksOff(http, "/cut", std::string(300, 'x'),
+                                            "application/octet-stream");
         http.Get("/file.bin", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(100000, 'b'), "application/octet-stream");
         });
