@@ -6,6 +6,47 @@ namespace pg::cli {
 
 namespace {
 
+// Options of the form "--name VALUE" and at most `positional` plain words.
+struct Words {
+    std::map<std::string, std::string> options;
+    std::vector<std::string> plain;
+};
+
+std::variant<Words, UsageError> SplitWords(const std::vector<std::string>& args, size_t from,
+                                           const std::vector<std::string>& known,
+                                           size_t positional) {
+    Words words;
+    for (size_t i = from; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word.starts_with("--") && word.size() > 2) {
+            bool isKnown = false;
+            for (const auto& name : known)
+                isKnown = isKnown || name == word;
+            if (!isKnown)
+                return UsageError{"unknown option: " + word};
+            if (i + 1 >= args.size())
+                return UsageError{word + " needs a value"};
+            words.options[word] = args[++i];
+        } else if (words.plain.size() < positional) {
+            words.plain.push_back(word);
+        } else {
+            return UsageError{"unexpected argument: " + word};
+        }
+    }
+    return words;
+}
+
+template <class Kind>
+std::optional<Kind> KindNamed(const std::map<std::string, Kind>& kinds, const std::string& name) {
+    const auto kind = kinds.find(name);
+    return kind == kinds.end() ? std::nullopt : std::optional<Kind>(kind->second);
+}
+
+std::optional<std::string> Option(const Words& words, const std::string& name) {
+    const auto value = words.options.find(name);
+    return value == words.options.end() ? std::nullopt : std::optional(value->second);
+}
+
 std::variant<Request, UsageError> ParseScan(const std::vector<std::string>& args) {
     static const std::map<std::string, ScanKind> kinds = {
         {"pictures", ScanKind::Pictures},
@@ -15,26 +56,48 @@ std::variant<Request, UsageError> ParseScan(const std::vector<std::string>& args
     };
     if (args.size() < 2)
         return UsageError{"scan needs a kind"};
-    const auto kind = kinds.find(args[1]);
-    if (kind == kinds.end())
+    const auto kind = KindNamed(kinds, args[1]);
+    if (!kind)
         return UsageError{"unknown kind: " + args[1]};
-    ScanRequest request{kind->second, {}, std::nullopt};
-    bool haveBase = false;
-    for (size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--base") {
-            if (i + 1 >= args.size())
-                return UsageError{"--base needs an address"};
-            request.base = args[++i];
-            haveBase = true;
-        } else if (request.file || (args[i].starts_with("--") && args[i].size() > 2)) {
-            return UsageError{"unexpected argument: " + args[i]};
-        } else {
-            request.file = args[i];
-        }
-    }
-    if (!haveBase)
+    auto split = SplitWords(args, 2, {"--base"}, 1);
+    if (auto* error = std::get_if<UsageError>(&split))
+        return *error;
+    const Words& words = std::get<Words>(split);
+    const auto base = Option(words, "--base");
+    if (!base)
         return UsageError{"scan needs --base URL"};
-    return Request{request};
+    return Request{ScanRequest{*kind, *base,
+                               words.plain.empty() ? std::nullopt : std::optional(words.plain[0])}};
+}
+
+std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& args) {
+    static const std::map<std::string, ExtractKind> kinds = {
+        {"text", ExtractKind::Text},   {"pictures", ExtractKind::Pictures},
+        {"flash", ExtractKind::Flash}, {"other", ExtractKind::Other},
+        {"css", ExtractKind::Css},
+    };
+    if (args.size() < 2)
+        return UsageError{"extract needs a kind"};
+    const auto kind = KindNamed(kinds, args[1]);
+    if (!kind)
+        return UsageError{"unknown kind: " + args[1]};
+    auto split = SplitWords(args, 2, {"--folder", "--report"}, 1);
+    if (auto* error = std::get_if<UsageError>(&split))
+        return *error;
+    const Words& words = std::get<Words>(split);
+    if (words.plain.empty())
+        return UsageError{"extract needs a URL"};
+    return Request{ExtractRequest{*kind, words.plain[0], Option(words, "--folder"),
+                                  Option(words, "--report")}};
+}
+
+std::variant<Request, UsageError> ParseLinks(const std::vector<std::string>& args) {
+    auto split = SplitWords(args, 1, {}, 1);
+    if (auto* error = std::get_if<UsageError>(&split))
+        return *error;
+    const Words& words = std::get<Words>(split);
+    return Request{
+        LinksRequest{words.plain.empty() ? std::nullopt : std::optional(words.plain[0])}};
 }
 
 } // namespace
@@ -49,6 +112,10 @@ std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>&
     }
     if (args[0] == "scan")
         return ParseScan(args);
+    if (args[0] == "extract")
+        return ParseExtract(args);
+    if (args[0] == "links")
+        return ParseLinks(args);
     return UsageError{"unknown command: " + args[0]};
 }
 
@@ -57,7 +124,11 @@ const char* UsageText() {
            "  pagegleaner-cli resolve BASE REFERENCE\n"
            "  pagegleaner-cli scan KIND --base URL [FILE]\n"
            "      KIND: pictures | flash | stylesheet-pictures | stylesheet-flash\n"
-           "      FILE: markup or style sheet to scan; standard input when absent\n";
+           "      FILE: markup or style sheet to scan; standard input when absent\n"
+           "  pagegleaner-cli extract KIND URL [--folder DIR] [--report FILE]\n"
+           "      KIND: text | pictures | flash | other | css\n"
+           "  pagegleaner-cli links [FILE]\n"
+           "      FILE: one link address a line; standard input when absent\n";
 }
 
 } // namespace pg::cli

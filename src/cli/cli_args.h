@@ -22,12 +22,25 @@ struct ScanRequest {
     std::optional<std::string> file; // standard input when absent
 };
 
+enum class ExtractKind { Text, Pictures, Flash, Other, Css };
+
+struct ExtractRequest {
+    ExtractKind kind;
+    std::string url;
+    std::optional<std::string> folder; // the picture folder; the settings' one when absent
+    std::optional<std::string> report; // where to write the report page
+};
+
+struct LinksRequest {
+    std::optional<std::string> file; // standard input when absent
+};
+
 // What went wrong with the words given; the caller prints the usage text.
 struct UsageError {
     std::string message;
 };
 
-using Request = std::variant<ResolveRequest, ScanRequest>;
+using Request = std::variant<ResolveRequest, ScanRequest, ExtractRequest, LinksRequest>;
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& args);
 

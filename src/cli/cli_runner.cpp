@@ -1,7 +1,7 @@
 #include "cli/cli_runner.h"
 
-#include "cli/cli_args.h"
 #include "core/text.h"
+#include "extract/link_collector.h"
 #include "extract/page_lists.h"
 #include "extract/scanners.h"
 #include "extract/url_resolution.h"
@@ -65,10 +65,25 @@ void RunScan(const ScanRequest& request, std::istream& in, std::ostream& out) {
     }
 }
 
+void RunLinks(const LinksRequest& request, std::istream& in, std::ostream& out) {
+    std::vector<std::string> links;
+    for (auto& line : core::SplitLines(ReadAll(request.file, in))) {
+        if (!core::TrimView(line).empty())
+            links.push_back(core::Trim(line));
+    }
+    extract::TWebPageDOC doc;
+    extract::CreatePageLists(doc);
+    extract::CollectLinks(links, doc);
+    for (const auto& address : doc.FlashList->entries())
+        out << "flash\t" << address << '\n';
+    for (const auto& address : doc.OtherResourceList->entries())
+        out << "other\t" << address << '\n';
+}
+
 } // namespace
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, const ExtractRunner& extract) {
     const auto parsed = ParseArguments(args);
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
         err << "pagegleaner-cli: " << usage->message << '\n' << UsageText();
@@ -78,8 +93,15 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     try {
         if (const auto* resolve = std::get_if<ResolveRequest>(&request)) {
             out << extract::ResolveUrl(resolve->base, resolve->reference) << '\n';
+        } else if (const auto* scan = std::get_if<ScanRequest>(&request)) {
+            RunScan(*scan, in, out);
+        } else if (const auto* links = std::get_if<LinksRequest>(&request)) {
+            RunLinks(*links, in, out);
+        } else if (extract) {
+            return extract(std::get<ExtractRequest>(request), out, err);
         } else {
-            RunScan(std::get<ScanRequest>(request), in, out);
+            err << "pagegleaner-cli: this build has no browser to extract with\n";
+            return 1;
         }
     } catch (const ReadFailure& failure) {
         err << "pagegleaner-cli: " << failure.reason << '\n';

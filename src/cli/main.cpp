@@ -1,9 +1,17 @@
 #include "cli/cli_runner.h"
 
+#ifdef PG_WITH_BROWSER
+#include "cli/headless_extraction.h"
+#endif
+
 #include <iostream>
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    pg::cli::ExtractRunner extract;
+#ifdef PG_WITH_BROWSER
+    extract = pg::cli::RunHeadlessExtraction;
+#endif
     return pg::cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
-                           std::cerr);
+                           std::cerr, extract);
 }

@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     setenv("HOME", home.path().toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit().constData(), 1);
     QStandardPaths::setTestModeEnabled(true);
+    // The browser engine shares its drawing context with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     pg::app::GuardedApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

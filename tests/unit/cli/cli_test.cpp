@@ -51,6 +51,34 @@ TEST(Cli, scanReadsAFile) {
     EXPECT_EQ(run.out, "https://e.org/图片.jpg\n");
 }
 
+TEST(Cli, linksPrintsFlashThenOtherResources) {
+    const auto run =
+        RunWith({"links"}, "http://e.org/a.zip\n\nhttp://e.org/m.SWF\r\n"
+                           "http://e.org/p.html\njavascript:x()\n http://e.org/A.ZIP \n");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "flash\thttp://e.org/m.SWF\nother\thttp://e.org/a.zip\n");
+}
+
+TEST(Cli, extractIsHandedToTheBrowserRunner) {
+    pg::cli::ExtractRequest seen{};
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int code = pg::cli::RunCli(
+        {"extract", "css", "example.org", "--report", "r.html", "--folder", "/tmp/w"}, in, out, err,
+        [&](const pg::cli::ExtractRequest& request, std::ostream& o, std::ostream&) {
+            seen = request;
+            o << "ran\n";
+            return 0;
+        });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out.str(), "ran\n");
+    EXPECT_EQ(seen.kind, pg::cli::ExtractKind::Css);
+    EXPECT_EQ(seen.url, "example.org");
+    EXPECT_EQ(seen.folder, "/tmp/w");
+    EXPECT_EQ(seen.report, "r.html");
+    EXPECT_EQ(RunWith({"extract", "text", "example.org"}).code, 1) << "no browser in this build";
+}
+
 TEST(Cli, unreadableFileExitsOne) {
     const auto run = RunWith({"scan", "pictures", "--base", "http://e.org/", "/no/such/file"});
     EXPECT_EQ(run.code, 1);
@@ -70,6 +98,12 @@ TEST(Cli, badUseExitsTwoWithUsage) {
         {"scan", "pictures", "--base"},
         {"scan", "pictures", "--base", "http://e.org/", "a", "b"},
         {"scan", "pictures", "--bass", "http://e.org/"},
+        {"extract"},
+        {"extract", "movies", "http://e.org/"},
+        {"extract", "text"},
+        {"extract", "text", "http://e.org/", "--folder"},
+        {"extract", "text", "http://e.org/", "--colour", "red"},
+        {"links", "a", "b"},
     };
     for (const auto& args : bad) {
         const auto run = RunWith(args);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cli/cli_args.h"
+
+#include <iosfwd>
+
+namespace pg::cli {
+
+// Loads the page in the embedded browser without a window, runs the kind's extraction as the
+// main window does, and prints its list (or the text) one entry a line. 1 when the page cannot
+// be loaded.
+int RunHeadlessExtraction(const ExtractRequest& request, std::ostream& out, std::ostream& err);
+
+} // namespace pg::cli
