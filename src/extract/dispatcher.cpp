@@ -110,7 +110,10 @@ void Dispatcher::ExtractPictures(const platform::PageSnapshot& page) {
     // The markup scan takes 16 steps, the style sheets two and one each, every frame 16.
     const size_t sheets = FindDocumentReferences(".css", page).size();
     m_host.StartProgress(static_cast<int>(16 + 2 + sheets + 16 * FrameCount(page)));
-    const HarvestServices services = Services();
+    FetchCache cache;
+    HarvestServices services = Services();
+    services.cache = &cache;
+    PrefetchStyleSheetsAndFrames(page, services);
     ScanPagePictures(markup, url, services.step, m_doc);
     HarvestStyleSheetPictures(page, services, m_doc);
     HarvestFramePictures(page, services, m_doc);
@@ -126,7 +129,10 @@ void Dispatcher::ExtractFlash(const platform::PageSnapshot& page) {
     const std::string url = browser::ReadPageUrl(page);
     const std::string markup = browser::ReadPageSource(page);
     m_host.StartProgress(static_cast<int>(2 + FindDocumentReferences(".css", page).size()));
-    const HarvestServices services = Services();
+    FetchCache cache;
+    HarvestServices services = Services();
+    services.cache = &cache;
+    PrefetchStyleSheetsAndFrames(page, services);
     ScanPageFlash(markup, url, m_doc);
     HarvestStyleSheetFlash(page, services, m_doc);
     HarvestFrameFlash(page, services, m_doc);

@@ -7,6 +7,7 @@
 #include "core/text_decoding.h"
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace pg::extract {
@@ -22,13 +23,30 @@ platform::FetchPolicy PolicyFor(const platform::PageSnapshot& page,
 
 using Fetched = core::Outcome<platform::HttpResponse>;
 
-// Fetches every address, several at a time; results in address order.
+// Fetches every address, several at a time; results in address order. Addresses in the
+// services' cache are not fetched again.
 std::vector<Fetched> FetchAll(const std::vector<std::string>& addresses,
                               const platform::FetchPolicy& policy,
                               const HarvestServices& services) {
-    return core::ParallelMap<platform::HttpResponse>(
-        addresses.size(), services.parallel,
-        [&](size_t i) { return services.http->get(addresses[i], policy); }, services.pump);
+    std::vector<std::string> missing;
+    for (const auto& address : addresses) {
+        const bool cached = services.cache && services.cache->count(address);
+        const bool listed =
+            services.cache && std::find(missing.begin(), missing.end(), address) != missing.end();
+        if (!cached && !listed)
+            missing.push_back(address);
+    }
+    auto fetched = core::ParallelMap<platform::HttpResponse>(
+        missing.size(), services.parallel,
+        [&](size_t i) { return services.http->get(missing[i], policy); }, services.pump);
+    if (!services.cache)
+        return fetched;
+    for (size_t i = 0; i < missing.size(); ++i)
+        (*services.cache)[missing[i]] = std::move(fetched[i]);
+    std::vector<Fetched> results;
+    for (const auto& address : addresses)
+        results.push_back(services.cache->at(address));
+    return results;
 }
 
 // Writes fetched bytes into the picture folder; the saved text's lines, or empty.
@@ -181,6 +199,18 @@ void HarvestFrameFlash(const platform::PageSnapshot& page, const HarvestServices
             ScanPageFlash(markup, address, doc);
         });
     });
+}
+
+void PrefetchStyleSheetsAndFrames(const platform::PageSnapshot& page,
+                                  const HarvestServices& services) {
+    std::vector<std::string> addresses = FindDocumentReferences(".css", page);
+    try {
+        for (auto& frame : FramesToFetch(page))
+            addresses.push_back(std::move(frame));
+    } catch (const browser::NoDocumentError&) {
+        // No frames to fetch ahead.
+    }
+    FetchAll(addresses, PolicyFor(page, services), services);
 }
 
 std::vector<std::string> FramesToFetch(const platform::PageSnapshot& page) {

@@ -5,18 +5,23 @@
 // Style sheets and frames are fetched several at a time; their results are applied in list
 // order, so every list, message and saved file is what one-at-a-time work gives.
 
+#include "core/parallel_map.h"
 #include "extract/page_lists.h"
 #include "extract/scanners.h"
 #include "platform/http_client.h"
 #include "platform/page_snapshot.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pg::extract {
+
+// Answers fetched ahead of time, by address.
+using FetchCache = std::map<std::string, core::Outcome<platform::HttpResponse>>;
 
 struct HarvestServices {
     platform::HttpClient* http = nullptr;
@@ -26,7 +31,13 @@ struct HarvestServices {
     std::function<void()> pump;             // runs while fetches are under way
     ProgressStep step;                      // one step of the resource window's progress bar
     std::function<void()> refreshSavedList; // the saved-file list shows the folder anew
+    FetchCache* cache = nullptr;            // consulted before fetching, and filled
 };
+
+// Fetches the page's style sheets and frames together, several at a time, into the services'
+// cache, so the harvests after it find them there.
+void PrefetchStyleSheetsAndFrames(const platform::PageSnapshot& page,
+                                  const HarvestServices& services);
 
 inline constexpr const char* kStyleSheetsSavedMessage =
     "已保存%s,你可以在『已保存资源列表』中找到。";

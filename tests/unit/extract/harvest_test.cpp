@@ -175,3 +175,26 @@ TEST(Harvest, missingListsEndTheOperationsQuietly) {
     nothing.frameTree.loaded = false;
     EXPECT_NO_THROW(HarvestFramePictures(nothing, h.services(h.fake), h.doc));
 }
+
+TEST(Harvest, prefetchedStyleSheetsAndFramesAreFetchedOnceAndGiveTheSameLists) {
+    Harness cached, plain;
+    for (auto* h : {&cached, &plain}) {
+        h->fake.serve("http://e.org/s.css", "a{background:url(s.gif)}");
+        h->fake.serve("http://e.org/f.html", "<img src=f.png>", "text/html");
+    }
+    const auto page = Page("http://e.org/i.html", "<link href=s.css><link href=s.css>",
+                           {{true, "http://e.org/f.html", {}}});
+    FetchCache cache;
+    auto services = cached.services(cached.fake);
+    services.cache = &cache;
+    PrefetchStyleSheetsAndFrames(page, services);
+    HarvestStyleSheetPictures(page, services, cached.doc);
+    HarvestFramePictures(page, services, cached.doc);
+    EXPECT_EQ(cached.fake.requested.size(), 2u);
+
+    HarvestStyleSheetPictures(page, plain.services(plain.fake), plain.doc);
+    HarvestFramePictures(page, plain.services(plain.fake), plain.doc);
+    EXPECT_EQ(cached.doc.PictureList->entries(), plain.doc.PictureList->entries());
+    EXPECT_EQ(cached.doc.PictureList->entries(),
+              (Strings{"http://e.org/s.gif", "http://e.org/f.png"}));
+}
