@@ -8,7 +8,9 @@
 #include "platform/desktop_opener.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_web_view.h"
+#include "save/preview_window.h"
 
+#include <QListWidget>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,10 +28,11 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: pagegleaner-screenshot SITE_FOLDER OUTPUT.png\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: pagegleaner-screenshot SITE_FOLDER OUTPUT.png [KIND]\n");
         return 2;
     }
+    const int kind = argc == 4 ? std::atoi(argv[3]) : -1;
     if (geteuid() == 0)
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     // The browser engine shares its drawing context with the windows.
@@ -50,14 +53,25 @@ int main(int argc, char** argv) {
     services.browserPages = &pages;
 
     pg::app::TFrmWebpageAnalysis window(services);
+    pg::save::TFrmPreview preview(opener, services.site.FaqPageUrl);
+    pg::save::FrmPreview = &preview;
     window.showMaximized();
     const QString output = QString::fromLocal8Bit(argv[2]);
-    QObject::connect(window.WebBrowser1().view(), &QWebEngineView::loadFinished, &app, [&] {
-        // Give the page a moment to paint its pictures.
+    // Give a page a moment to paint its pictures, then take the picture of the screen.
+    const auto grabSoon = [&] {
         QTimer::singleShot(1500, &app, [&] {
             const bool saved = window.screen()->grabWindow(0).save(output, "PNG");
             app.exit(saved ? 0 : 1);
         });
+    };
+    QObject::connect(preview.WebBrowser1().view(), &QWebEngineView::loadFinished, &app, grabSoon);
+    QObject::connect(window.WebBrowser1().view(), &QWebEngineView::loadFinished, &app, [&] {
+        if (kind < 0) {
+            grabSoon();
+            return;
+        }
+        window.findChild<QListWidget*>("LBDocType")->setCurrentRow(kind);
+        window.LBDocTypeClick();
     });
     QTimer::singleShot(60000, &app, [&] { app.exit(1); });
     window.OpenWebpage();

@@ -241,7 +241,7 @@ bool TFrmWebpageAnalysis::eventFilter(QObject* watched, QEvent* event) {
 void TFrmWebpageAnalysis::FormCreate() {
     Guarded("FormCreate", [this] {
         LoadSettings();
-        // The saved-file list is filled from the picture folder once it is offered.
+        RefreshSavedList();
         extract::CreatePageLists();
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize size = screen ? screen->size() : QSize(1024, 768);
