@@ -198,3 +198,15 @@ TEST(Harvest, prefetchedStyleSheetsAndFramesAreFetchedOnceAndGiveTheSameLists) {
     EXPECT_EQ(cached.doc.PictureList->entries(),
               (Strings{"http://e.org/s.gif", "http://e.org/f.png"}));
 }
+
+TEST(Harvest, downloadToPictureFolderCreatesTheFolderAndReturnsTheLines) {
+    Harness h;
+    h.fake.serve("http://example.org/css/site.css", "a{}\r\nb{}\n", "text/css");
+    const auto services = h.services(h.fake);
+    EXPECT_EQ(DownloadToPictureFolder("http://example.org/css/site.css", services),
+              (Strings{"a{}", "b{}"}));
+    EXPECT_EQ(TempFolder::Read(h.folder.file("web/site.css")), "a{}\r\nb{}\n");
+    EXPECT_FALSE(DownloadToPictureFolder("http://example.org/css/", services));
+    EXPECT_FALSE(DownloadToPictureFolder("http://example.org/css/gone.css", services));
+    EXPECT_FALSE(std::filesystem::exists(h.folder.file("web/gone.css")));
+}
