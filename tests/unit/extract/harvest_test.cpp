@@ -210,3 +210,18 @@ TEST(Harvest, downloadToPictureFolderCreatesTheFolderAndReturnsTheLines) {
     EXPECT_FALSE(DownloadToPictureFolder("http://example.org/css/gone.css", services));
     EXPECT_FALSE(std::filesystem::exists(h.folder.file("web/gone.css")));
 }
+
+TEST(Harvest, aFrameWhoseServerNeverAnswersIsSkippedAndTheOthersAreScanned) {
+    Harness h;
+    pg::testing::TestServer server;
+    server.server().Get("/menu.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<img src=\"menu.png\">", "text/html");
+    });
+    server.start();
+    pg::testing::SilentServer silent;
+    const auto page =
+        Page(server.url("/index.html"), "",
+             {{true, silent.url("/never.html"), {}}, {true, server.url("/menu.html"), {}}});
+    HarvestFramePictures(page, h.services(h.curl), h.doc);
+    EXPECT_EQ(h.doc.PictureList->entries(), (Strings{server.url("/menu.png")}));
+}
