@@ -1,27 +1,13 @@
 #include "extract/url_resolution.h"
 
 #include "core/text.h"
+#include "core/url_scheme.h"
 
 #include <algorithm>
 
 namespace pg::extract {
 
 namespace {
-
-bool IsSchemeChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '-' || c == '.';
-}
-
-// Length of a leading "scheme://" scheme name, or 0 when the text does not start with one.
-size_t SchemeLength(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsSchemeChar(text[i]))
-        ++i;
-    if (i == 0 || text.substr(i, 3) != "://")
-        return 0;
-    return i;
-}
 
 struct Address {
     std::string scheme;    // lower case, without "://"
@@ -47,7 +33,7 @@ std::string CollapseSlashes(std::string_view path) {
 // Splits an address; one without a scheme is taken as "http://" followed by it.
 Address Parse(std::string_view text) {
     Address a;
-    const size_t schemeLen = SchemeLength(text);
+    const size_t schemeLen = core::LeadingSchemeLength(text);
     std::string_view rest = text;
     if (schemeLen == 0) {
         a.scheme = "http";
@@ -131,7 +117,7 @@ std::string JoinRelativeUrl(std::string_view base, std::string_view reference) {
 
 std::string ResolveUrl(std::string_view base, std::string_view reference) {
     const std::string ref = Slashed(reference);
-    if (SchemeLength(ref) != 0)
+    if (core::LeadingSchemeLength(ref) != 0)
         return Parse(ref).text();
     const Address b = Parse(Slashed(base));
     if (ref.starts_with("//"))
