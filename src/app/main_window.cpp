@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "extras/shell_launch.h"
 #include "platform/browser_pages.h"
+#include "platform/file_io.h"
 #include "platform/ini_file.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_web_view.h"
@@ -482,10 +483,7 @@ void TFrmWebpageAnalysis::ShowReport(const std::string& report, bool pageIsLocal
 }
 
 std::string TFrmWebpageAnalysis::PictureFolder() {
-    const std::string folder = S(m_edtPicPath->text());
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return folder;
+    return platform::EnsureFolder(S(m_edtPicPath->text()));
 }
 
 void TFrmWebpageAnalysis::RefreshSavedList() {

@@ -15,7 +15,6 @@
 #include <QWebEngineView>
 #include <QWidget>
 #include <cstdlib>
-#include <filesystem>
 #include <ostream>
 #include <unistd.h>
 
@@ -45,11 +44,7 @@ public:
     void StepProgress() override {}
     void FinishProgress() override {}
     void ShowReport(const std::string& value, bool) override { report = value; }
-    std::string PictureFolder() override {
-        std::error_code ec;
-        std::filesystem::create_directories(m_folder, ec);
-        return m_folder;
-    }
+    std::string PictureFolder() override { return platform::EnsureFolder(m_folder); }
     void RefreshSavedList() override {}
     platform::HttpClient& Http() override { return m_http; }
     void ProcessEvents() override { QCoreApplication::processEvents(); }

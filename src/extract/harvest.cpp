@@ -55,9 +55,8 @@ SaveFetched(const std::string& address, const Fetched& fetched, const std::strin
     const auto name = SavedFileName(address);
     if (!name || !fetched.value)
         return std::nullopt;
-    std::error_code ec;
-    std::filesystem::create_directories(pictureFolder, ec);
-    const std::string path = (std::filesystem::path(pictureFolder) / *name).string();
+    const std::string path =
+        (std::filesystem::path(platform::EnsureFolder(pictureFolder)) / *name).string();
     if (!platform::WriteFileAtomically(path, fetched.value->body))
         return std::nullopt;
     return core::SplitLines(
