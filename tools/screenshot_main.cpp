@@ -17,7 +17,6 @@
 #include <QWebEngineView>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 // Opening pages with the desktop is not wanted while taking a picture.
@@ -33,10 +32,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int kind = argc == 4 ? std::atoi(argv[3]) : -1;
-    if (geteuid() == 0)
-        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    // The browser engine shares its drawing context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    pg::app::PrepareBrowserEngine();
     pg::app::GuardedApplication app(argc, argv);
     QTemporaryDir settings;
     pg::platform::QtMessageBoxes messages(pg::app::kApplicationTitle);

@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +21,12 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
         qCDebug(lcApp) << "event handler failed with an unknown exception";
     }
     return false;
+}
+
+void PrepareBrowserEngine() {
+    if (geteuid() == 0)
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 namespace {

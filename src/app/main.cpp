@@ -10,15 +10,9 @@
 #include <QDir>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
-    // Chromium will not start its sandbox as root; only then is it switched off.
-    if (geteuid() == 0)
-        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-
-    // The browser engine shares its drawing context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    pg::app::PrepareBrowserEngine();
     pg::app::GuardedApplication app(argc, argv);
     // The title goes on message boxes; the application name only names the browser's storage.
     app.setApplicationName("pagegleaner");

@@ -16,7 +16,6 @@
 #include <QWidget>
 #include <cstdlib>
 #include <ostream>
-#include <unistd.h>
 
 namespace pg::cli {
 
@@ -110,14 +109,11 @@ void PrintLines(const std::vector<std::string>& lines, std::ostream& out) {
 } // namespace
 
 int RunHeadlessExtraction(const ExtractRequest& request, std::ostream& out, std::ostream& err) {
-    if (geteuid() == 0)
-        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "pagegleaner-cli";
     static char* argv[] = {name, nullptr};
-    // The browser engine shares its drawing context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    app::PrepareBrowserEngine();
     app::GuardedApplication application(argc, argv);
 
     const std::string folder = request.folder ? *request.folder : SettingsPictureFolder();
