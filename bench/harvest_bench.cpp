@@ -68,7 +68,7 @@ std::vector<std::string> ExtractPictures(int parallel) {
     static pg::platform::CurlHttpClient http;
     pg::testing::TempFolder folder;
     const auto page = Page();
-    pg::extract::TWebPageDOC doc;
+    pg::extract::PageLists doc;
     pg::extract::CreatePageLists(doc);
     pg::extract::FetchCache cache;
     pg::extract::HarvestServices services;

@@ -56,7 +56,7 @@ const std::string& Markup(size_t megabytes) {
 void Fast(benchmark::State& state) {
     const std::string& markup = Markup(state.range(0));
     for (auto _ : state) {
-        pg::extract::TWebPageDOC doc;
+        pg::extract::PageLists doc;
         pg::extract::CreatePageLists(doc);
         pg::extract::ScanPagePictures(markup, kPage, {}, doc);
         pg::extract::ScanPageFlash(markup, kPage, doc);

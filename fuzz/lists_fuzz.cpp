@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace pg::extract;
-    TWebPageDOC doc;
+    PageLists doc;
     CreatePageLists(doc);
     const std::string_view all(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool walked = false;
         for (const auto& entry : doc.PictureList->entries())
             walked = walked || pg::core::AsciiLower(pg::core::TrimView(entry)) == key;
-        if (IsAlreadyListed(TListKind::lkPicture, address, doc) != walked)
+        if (IsAlreadyListed(ListKind::Picture, address, doc) != walked)
             std::abort();
-        AppendIfNotListed(TListKind::lkPicture, address, doc);
+        AppendIfNotListed(ListKind::Picture, address, doc);
         if (doc.PictureList->count() != doc.PictureListCopy->count())
             std::abort();
         if (address.size() % 3 == 0)

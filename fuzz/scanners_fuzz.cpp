@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto [markup, base] = SplitInput(data, size);
-    pg::extract::TWebPageDOC doc;
+    pg::extract::PageLists doc;
     pg::extract::CreatePageLists(doc);
     pg::extract::ScanPagePictures(markup, base, {}, doc);
     pg::extract::ScanPageFlash(markup, base, doc);

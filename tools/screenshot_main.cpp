@@ -3,12 +3,15 @@
 
 #include "app/guarded_application.h"
 #include "app/main_window.h"
+#include "browser/engine.h"
+#include "browser/page_view.h"
+#include "browser/report_view.h"
+#include "extract/page_lists.h"
 #include "extras/site_pages.h"
 #include "platform/browser_pages.h"
 #include "platform/desktop_opener.h"
 #include "platform/message_boxes.h"
-#include "platform/qt_web_view.h"
-#include "save/preview_window.h"
+#include "save/resource_window.h"
 
 #include <QListWidget>
 #include <QScreen>
@@ -32,7 +35,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int kind = argc == 4 ? std::atoi(argv[3]) : -1;
-    pg::app::PrepareBrowserEngine();
+    const pg::browser::EngineLifetime engine;
     pg::app::GuardedApplication app(argc, argv);
     QTemporaryDir settings;
     pg::platform::QtMessageBoxes messages(pg::app::kApplicationTitle);
@@ -48,9 +51,9 @@ int main(int argc, char** argv) {
     services.opener = &opener;
     services.browserPages = &pages;
 
-    pg::app::TFrmWebpageAnalysis window(services);
-    pg::save::TFrmPreview preview(opener, services.site.FaqPageUrl);
-    pg::save::FrmPreview = &preview;
+    pg::extract::PageLists lists;
+    pg::save::ResourceWindow resources(opener, services.site.FaqPageUrl);
+    pg::app::MainWindow window(services, lists, resources);
     window.showMaximized();
     const QString output = QString::fromLocal8Bit(argv[2]);
     // Give a page a moment to paint its pictures, then take the picture of the screen.
@@ -60,16 +63,16 @@ int main(int argc, char** argv) {
             app.exit(saved ? 0 : 1);
         });
     };
-    QObject::connect(preview.WebBrowser1().view(), &QWebEngineView::loadFinished, &app, grabSoon);
-    QObject::connect(window.WebBrowser1().view(), &QWebEngineView::loadFinished, &app, [&] {
+    QObject::connect(resources.reportView().view(), &QWebEngineView::loadFinished, &app, grabSoon);
+    QObject::connect(window.pageView().view(), &QWebEngineView::loadFinished, &app, [&] {
         if (kind < 0) {
             grabSoon();
             return;
         }
         window.findChild<QListWidget*>("LBDocType")->setCurrentRow(kind);
-        window.LBDocTypeClick();
+        window.onKindClicked();
     });
     QTimer::singleShot(60000, &app, [&] { app.exit(1); });
-    window.OpenWebpage();
+    window.openWebpage();
     return app.exec();
 }

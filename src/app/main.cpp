@@ -1,18 +1,19 @@
 #include "app/guarded_application.h"
 #include "app/main_window.h"
+#include "browser/engine.h"
+#include "extract/page_lists.h"
 #include "extras/site_pages.h"
 #include "platform/app_paths.h"
 #include "platform/browser_pages.h"
 #include "platform/desktop_opener.h"
 #include "platform/message_boxes.h"
-#include "save/preview_window.h"
+#include "save/resource_window.h"
 
 #include <QDir>
-#include <cstdlib>
 #include <memory>
 
 int main(int argc, char** argv) {
-    pg::app::PrepareBrowserEngine();
+    const pg::browser::EngineLifetime engine;
     pg::app::GuardedApplication app(argc, argv);
     // The title goes on message boxes; the application name only names the browser's storage.
     app.setApplicationName("pagegleaner");
@@ -31,20 +32,20 @@ int main(int argc, char** argv) {
     services.opener = &opener;
     services.browserPages = &browserPages;
 
-    auto mainWindow = std::make_unique<pg::app::TFrmWebpageAnalysis>(services);
+    // What the windows share is made here and handed to each; they reach nothing globally.
+    pg::extract::PageLists lists;
+    auto resourceWindow =
+        std::make_unique<pg::save::ResourceWindow>(opener, services.site.FaqPageUrl);
+    auto mainWindow = std::make_unique<pg::app::MainWindow>(services, lists, *resourceWindow);
     messages.setParent(mainWindow.get());
-    auto preview = std::make_unique<pg::save::TFrmPreview>(opener, services.site.FaqPageUrl);
-    pg::save::FrmPreview = preview.get();
 
-    QObject::connect(mainWindow.get(), &pg::app::TFrmWebpageAnalysis::closed, &app,
-                     &QCoreApplication::quit);
+    QObject::connect(mainWindow.get(), &pg::app::MainWindow::closed, &app, &QCoreApplication::quit);
     pg::app::CloseOnTerminationSignals(mainWindow.get());
     mainWindow->showMaximized();
-    mainWindow->OpenWebpage();
+    mainWindow->openWebpage();
 
     const int code = app.exec();
-    pg::save::FrmPreview = nullptr;
-    preview.reset();
-    mainWindow.reset(); // writes the settings back
+    mainWindow.reset(); // ends a running extraction and writes the settings back
+    resourceWindow.reset();
     return code;
 }

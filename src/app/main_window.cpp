@@ -1,17 +1,18 @@
 #include "app/main_window.h"
 
+#include "app/address_box.h"
 #include "app/handler_guard.h"
 #include "app/kind_list_box.h"
 #include "app/window_geometry.h"
-#include "browser/address_box.h"
+#include "browser/page_view.h"
 #include "core/text.h"
 #include "extras/shell_launch.h"
 #include "platform/browser_pages.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
 #include "platform/message_boxes.h"
-#include "platform/qt_web_view.h"
-#include "save/preview_window.h"
+#include "platform/qt_post.h"
+#include "save/resource_window.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -28,7 +29,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 #include <filesystem>
 
 Q_LOGGING_CATEGORY(lcApp, "pagegleaner.app", QtInfoMsg)
@@ -38,15 +38,11 @@ namespace pg::app {
 namespace {
 
 QString Q(const std::string& text) {
-    return QString::fromUtf8(text.c_str());
+    return QString::fromStdString(text);
 }
 
 QString Q(const char* text) {
     return QString::fromUtf8(text);
-}
-
-std::string S(const QString& text) {
-    return text.toUtf8().toStdString();
 }
 
 template <class W> W* Named(W* widget, const char* name) {
@@ -56,21 +52,32 @@ template <class W> W* Named(W* widget, const char* name) {
 
 } // namespace
 
-TFrmWebpageAnalysis::TFrmWebpageAnalysis(MainWindowServices services, QWidget* parent)
-    : QMainWindow(parent), m_services(std::move(services)), m_dispatcher(*this) {
-    m_dispatcher.setFetchPolicy(m_services.fetchPolicy);
+MainWindow::MainWindow(MainWindowServices services, extract::PageLists& lists,
+                       save::ResourceWindow& resourceWindow, QWidget* parent)
+    : QMainWindow(parent), m_services(std::move(services)), m_lists(lists),
+      m_resourceWindow(resourceWindow) {
     setObjectName("TFrmWebpageAnalysis");
     setWindowTitle(Q(kApplicationTitle));
-    BuildControls();
-    WireEvents();
-    FormCreate();
+    buildControls();
+    extract::ExtractorServices work;
+    work.http = m_services.http ? m_services.http : &m_ownHttp;
+    work.policy = m_services.fetchPolicy;
+    work.pictureFolder = [this] { return pictureFolder(); };
+    work.post = platform::PostTo(this);
+    extract::ExtractionOutput& output = *this;
+    extract::DispatchWindow& dispatchWindow = *this;
+    m_extractor = std::make_unique<extract::Extractor>(*m_browser, m_lists, output, work);
+    m_dispatcher = std::make_unique<extract::Dispatcher>(dispatchWindow, *m_browser, *m_extractor);
+    wireEvents();
+    startUp();
 }
 
-TFrmWebpageAnalysis::~TFrmWebpageAnalysis() {
-    FormDestroy();
+MainWindow::~MainWindow() {
+    m_extractor->cancel();
+    shutDown();
 }
 
-void TFrmWebpageAnalysis::BuildControls() {
+void MainWindow::buildControls() {
     auto* central = new QWidget(this);
     setCentralWidget(central);
     auto* column = new QVBoxLayout(central);
@@ -78,432 +85,418 @@ void TFrmWebpageAnalysis::BuildControls() {
     column->setSpacing(0);
 
     // The banner area across the top.
-    m_sbAvert = Named(new QFrame(central), "SbAvert");
-    m_sbAvert->setFixedHeight(90);
-    m_sbAvert->setStyleSheet("#SbAvert { background-color: #2B5F9E; }");
-    auto* banner = Named(new QLabel(Q(kApplicationTitle), m_sbAvert), "Image48");
+    m_bannerStrip = Named(new QFrame(central), "SbAvert");
+    m_bannerStrip->setFixedHeight(90);
+    m_bannerStrip->setStyleSheet("#SbAvert { background-color: #2B5F9E; }");
+    auto* banner = Named(new QLabel(Q(kApplicationTitle), m_bannerStrip), "Image48");
     banner->setStyleSheet("color: white; font-size: 28px; font-weight: bold;");
-    auto* bannerRow = new QHBoxLayout(m_sbAvert);
+    auto* bannerRow = new QHBoxLayout(m_bannerStrip);
     bannerRow->setContentsMargins(16, 0, 16, 0);
     bannerRow->addWidget(banner);
-    column->addWidget(m_sbAvert);
+    column->addWidget(m_bannerStrip);
 
     // The header band with the folder box, the address box and their buttons.
-    m_sbPicName = Named(new QFrame(central), "SbPicName");
-    m_sbPicName->setFixedHeight(80);
-    m_sbPicName->setStyleSheet("#SbPicName { background-color: #DCE8F5; }");
-    auto* band = new QGridLayout(m_sbPicName);
+    m_headerBand = Named(new QFrame(central), "SbPicName");
+    m_headerBand->setFixedHeight(80);
+    m_headerBand->setStyleSheet("#SbPicName { background-color: #DCE8F5; }");
+    auto* band = new QGridLayout(m_headerBand);
     band->setContentsMargins(8, 6, 8, 6);
-    m_btnOpenCurPath = Named(new QPushButton(Q("打开目录"), m_sbPicName), "BtnOpenCurPath");
-    m_btnSelectPath = Named(new QPushButton(Q("选择目录"), m_sbPicName), "BtnSelectPath");
-    m_edtPicPath = Named(new QLineEdit(m_sbPicName), "EdtPicPath");
-    m_edtPicPath->setToolTip(Q(kPicPathHint));
-    m_btnHelp = Named(new QPushButton(Q("帮助"), m_sbPicName), "BtnHelp");
-    m_btnAboutUs = Named(new QPushButton(Q("关于我们"), m_sbPicName), "BtnAboutUS");
-    m_edtUrl = Named(new QLineEdit(m_sbPicName), "EdtURL");
-    m_edtUrl->setText(Q(m_services.site.HomePageUrl));
-    m_btnOpenWebpage = Named(new QPushButton(Q("打开网页"), m_sbPicName), "BtnOpenWebpage");
-    m_speedButton9 = Named(new QPushButton(Q("退出"), m_sbPicName), "SpeedButton9");
-    band->addWidget(new QLabel(Q("图片目录："), m_sbPicName), 0, 0);
-    band->addWidget(m_edtPicPath, 0, 1);
-    band->addWidget(m_btnOpenCurPath, 0, 2);
-    band->addWidget(m_btnSelectPath, 0, 3);
-    band->addWidget(m_btnHelp, 0, 4);
-    band->addWidget(m_btnAboutUs, 0, 5);
-    band->addWidget(new QLabel(Q("网页地址："), m_sbPicName), 1, 0);
-    band->addWidget(m_edtUrl, 1, 1);
-    band->addWidget(m_btnOpenWebpage, 1, 2);
-    band->addWidget(m_speedButton9, 1, 3);
+    m_openFolderButton = Named(new QPushButton(Q("打开目录"), m_headerBand), "BtnOpenCurPath");
+    m_selectFolderButton = Named(new QPushButton(Q("选择目录"), m_headerBand), "BtnSelectPath");
+    m_picFolderBox = Named(new QLineEdit(m_headerBand), "EdtPicPath");
+    m_picFolderBox->setToolTip(Q(kPicPathHint));
+    m_helpButton = Named(new QPushButton(Q("帮助"), m_headerBand), "BtnHelp");
+    m_aboutButton = Named(new QPushButton(Q("关于我们"), m_headerBand), "BtnAboutUS");
+    m_addressBox = Named(new QLineEdit(m_headerBand), "EdtURL");
+    m_addressBox->setText(Q(m_services.site.HomePageUrl));
+    m_openButton = Named(new QPushButton(Q("打开网页"), m_headerBand), "BtnOpenWebpage");
+    m_exitButton = Named(new QPushButton(Q("退出"), m_headerBand), "SpeedButton9");
+    band->addWidget(new QLabel(Q("图片目录："), m_headerBand), 0, 0);
+    band->addWidget(m_picFolderBox, 0, 1);
+    band->addWidget(m_openFolderButton, 0, 2);
+    band->addWidget(m_selectFolderButton, 0, 3);
+    band->addWidget(m_helpButton, 0, 4);
+    band->addWidget(m_aboutButton, 0, 5);
+    band->addWidget(new QLabel(Q("网页地址："), m_headerBand), 1, 0);
+    band->addWidget(m_addressBox, 1, 1);
+    band->addWidget(m_openButton, 1, 2);
+    band->addWidget(m_exitButton, 1, 3);
     band->setColumnStretch(1, 1);
-    column->addWidget(m_sbPicName);
+    column->addWidget(m_headerBand);
 
     m_splitter = Named(new QSplitter(Qt::Horizontal, central), "Splitter1");
     column->addWidget(m_splitter, 1);
 
     // The left column: kinds, saved files, thumbnail.
-    m_sbLeft = Named(new QWidget(m_splitter), "SbLeft");
-    auto* left = new QVBoxLayout(m_sbLeft);
+    m_leftColumn = Named(new QWidget(m_splitter), "SbLeft");
+    auto* left = new QVBoxLayout(m_leftColumn);
     left->setContentsMargins(4, 4, 4, 4);
-    m_lbDocType = Named(new KindListBox(m_sbLeft), "LBDocType");
+    m_kindList = Named(new KindListBox(m_leftColumn), "LBDocType");
     for (const char* kind : extract::kDocKindTexts)
-        m_lbDocType->addItem(Q(kind));
-    m_lbDocType->setFixedHeight(6 * 22 + 6);
-    m_bitmapListBox = Named(new QListWidget(m_sbLeft), "BitmapListBox");
-    auto* preview = Named(new QWidget(m_sbLeft), "PnlImgPreview");
+        m_kindList->addItem(Q(kind));
+    m_kindList->setFixedHeight(6 * 22 + 6);
+    m_savedList = Named(new QListWidget(m_leftColumn), "BitmapListBox");
+    auto* preview = Named(new QWidget(m_leftColumn), "PnlImgPreview");
     auto* previewLayout = new QVBoxLayout(preview);
     previewLayout->addWidget(Named(new QLabel(preview), "ImgPreview"));
     preview->hide();
-    left->addWidget(m_lbDocType);
-    left->addWidget(m_bitmapListBox, 1);
+    left->addWidget(m_kindList);
+    left->addWidget(m_savedList, 1);
     left->addWidget(preview);
-    m_splitter->addWidget(m_sbLeft);
+    m_splitter->addWidget(m_leftColumn);
 
     // The centre: the text pane and the browser pane share one place; status and progress
     // below them.
-    m_pnlCenter = Named(new QWidget(m_splitter), "PnlCenter");
-    auto* centre = new QVBoxLayout(m_pnlCenter);
+    auto* centreWidget = Named(new QWidget(m_splitter), "PnlCenter");
+    auto* centre = new QVBoxLayout(centreWidget);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(0);
-    m_mmMessage = Named(new QPlainTextEdit(m_pnlCenter), "MmMessage");
-    m_mmMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_mmMessage->hide();
-    m_pnlMain = Named(new QWidget(m_pnlCenter), "PnlMain");
-    m_browser = new platform::QtWebView(m_pnlMain);
-    m_browser->view()->setObjectName("WebBrowser1");
-    m_lbFrames = Named(new QListWidget(m_pnlMain), "lbFrames");
-    m_lbFrames->hide(); // only holds the frame addresses
-    m_lblHint = Named(new QLabel(m_pnlCenter), "LblHint");
-    m_lblHint->setFixedHeight(20);
-    m_progressBar = Named(new QProgressBar(m_pnlCenter), "ProgressBar1");
+    m_textPane = Named(new QPlainTextEdit(centreWidget), "MmMessage");
+    m_textPane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_textPane->hide();
+    m_browserPane = Named(new QWidget(centreWidget), "PnlMain");
+    m_browser = new browser::PageView(m_browserPane);
+    m_browser->widget()->setObjectName("WebBrowser1");
+    m_frameList = Named(new QListWidget(m_browserPane), "lbFrames");
+    m_frameList->hide(); // only holds the frame addresses
+    m_statusLine = Named(new QLabel(centreWidget), "LblHint");
+    m_statusLine->setFixedHeight(20);
+    m_progressBar = Named(new QProgressBar(centreWidget), "ProgressBar1");
     m_progressBar->setFixedHeight(14);
     m_progressBar->setTextVisible(false);
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
-    centre->addWidget(m_mmMessage, 1);
-    centre->addWidget(m_pnlMain, 1);
-    centre->addWidget(m_lblHint);
+    centre->addWidget(m_textPane, 1);
+    centre->addWidget(m_browserPane, 1);
+    centre->addWidget(m_statusLine);
     centre->addWidget(m_progressBar);
-    m_splitter->addWidget(m_pnlCenter);
+    m_splitter->addWidget(centreWidget);
     m_splitter->setStretchFactor(1, 1);
 
     // The open-window picker floats over everything else.
-    m_pnlBrowserPages = Named(new QFrame(central), "PnlBrowserPages");
-    m_pnlBrowserPages->setFrameShape(QFrame::Box);
-    auto* pickerLayout = new QVBoxLayout(m_pnlBrowserPages);
+    m_picker = Named(new QFrame(central), "PnlBrowserPages");
+    m_picker->setFrameShape(QFrame::Box);
+    auto* pickerLayout = new QVBoxLayout(m_picker);
     pickerLayout->setContentsMargins(1, 1, 1, 1);
-    m_browserList = Named(new QListWidget(m_pnlBrowserPages), "BrowserList");
-    m_browserList->setSortingEnabled(true);
-    pickerLayout->addWidget(m_browserList);
-    m_pnlBrowserPages->hide();
+    m_pickerList = Named(new QListWidget(m_picker), "BrowserList");
+    m_pickerList->setSortingEnabled(true);
+    pickerLayout->addWidget(m_pickerList);
+    m_picker->hide();
 }
 
-void TFrmWebpageAnalysis::WireEvents() {
-    connect(m_btnOpenWebpage, &QPushButton::clicked, this,
-            [this] { Guarded("BtnOpenWebpageClick", [this] { OpenWebpage(); }); });
-    connect(m_speedButton9, &QPushButton::clicked, this,
-            [this] { Guarded("SpeedButton9Click", [this] { SpeedButton9Click(); }); });
-    connect(m_edtUrl, &QLineEdit::textChanged, this,
-            [this] { Guarded("EdtURLChange", [this] { EdtURLChange(); }); });
-    connect(m_lbDocType, &KindListBox::kindPicked, this,
-            [this] { Guarded("LBDocTypeClick", [this] { LBDocTypeClick(); }); });
-    connect(m_browserList, &QListWidget::itemPressed, this,
-            [this] { Guarded("BrowserListMouseDown", [this] { PickBrowserPage(); }); });
-    for (QObject* watched : {static_cast<QObject*>(m_edtUrl), static_cast<QObject*>(m_sbPicName),
-                             static_cast<QObject*>(m_pnlMain), static_cast<QObject*>(m_browserList),
-                             static_cast<QObject*>(m_browserList->viewport())})
+void MainWindow::wireEvents() {
+    connect(m_openButton, &QPushButton::clicked, this,
+            [this] { Guarded("openWebpage", [this] { openWebpage(); }); });
+    connect(m_exitButton, &QPushButton::clicked, this,
+            [this] { Guarded("onExitClicked", [this] { onExitClicked(); }); });
+    connect(m_addressBox, &QLineEdit::textChanged, this,
+            [this] { Guarded("onAddressChanged", [this] { onAddressChanged(); }); });
+    connect(m_kindList, &KindListBox::kindPicked, this,
+            [this] { Guarded("onKindClicked", [this] { onKindClicked(); }); });
+    connect(m_pickerList, &QListWidget::itemPressed, this,
+            [this] { Guarded("pickBrowserPage", [this] { pickBrowserPage(); }); });
+    for (QObject* watched :
+         {static_cast<QObject*>(m_addressBox), static_cast<QObject*>(m_headerBand),
+          static_cast<QObject*>(m_browserPane), static_cast<QObject*>(m_pickerList),
+          static_cast<QObject*>(m_pickerList->viewport())})
         watched->installEventFilter(this);
 
     m_browser->setEvents({
         [this](int progress, int maximum) {
-            Guarded("WebBrowser1ProgressChange",
-                    [&] { WebBrowser1ProgressChange(progress, maximum); });
+            Guarded("onBrowserProgress", [&] { onBrowserProgress(progress, maximum); });
         },
         {},
-        [this](bool) {
-            Guarded("WebBrowser1DocumentComplete", [this] { WebBrowser1DocumentComplete(); });
-        },
+        [this](bool) { Guarded("onDocumentComplete", [this] { onDocumentComplete(); }); },
     });
 }
 
-bool TFrmWebpageAnalysis::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
-    if (watched == m_edtUrl && type == QEvent::KeyPress) {
+    if (watched == m_addressBox && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        Guarded("EdtURLKeyDown", [&] { EdtURLKeyDown(key); });
+        Guarded("onAddressKeyDown", [&] { onAddressKeyDown(key); });
         return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
     }
-    if (watched == m_edtUrl && type == QEvent::MouseButtonPress) {
-        Guarded("EdtURLMouseDown", [this] { ShowBrowserPages(); });
-    } else if (watched == m_sbPicName && type == QEvent::MouseButtonPress) {
-        Guarded("Image25Click", [this] { Image25Click(); });
-    } else if (watched == m_pnlMain && type == QEvent::Resize) {
-        Guarded("PlaceBrowser", [this] { PlaceBrowser(); });
-    } else if (watched == m_browserList && type == QEvent::KeyPress) {
+    if (watched == m_addressBox && type == QEvent::MouseButtonPress) {
+        Guarded("showPicker", [this] { showPicker(); });
+    } else if (watched == m_headerBand && type == QEvent::MouseButtonPress) {
+        Guarded("onBandClicked", [this] { onBandClicked(); });
+    } else if (watched == m_browserPane && type == QEvent::Resize) {
+        Guarded("placeBrowser", [this] { placeBrowser(); });
+    } else if (watched == m_pickerList && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            if (key == Qt::Key_Up && m_browserList->currentRow() == 0) {
-                Guarded("BrowserListKeyDown", [&] { BrowserListKeyDown(key); });
+            if (key == Qt::Key_Up && m_pickerList->currentRow() == 0) {
+                Guarded("onPickerKeyDown", [&] { onPickerKeyDown(key); });
                 return true;
             }
             return false; // the list moves its selection itself
         }
-        Guarded("BrowserListKeyDown", [&] { BrowserListKeyDown(key); });
+        Guarded("onPickerKeyDown", [&] { onPickerKeyDown(key); });
         return true;
-    } else if (watched == m_browserList->viewport() && type == QEvent::MouseButtonPress) {
+    } else if (watched == m_pickerList->viewport() && type == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!m_browserList->itemAt(mouse->position().toPoint()))
-            Guarded("BrowserListMouseDown", [this] { PickBrowserPage(); });
+        if (!m_pickerList->itemAt(mouse->position().toPoint()))
+            Guarded("pickBrowserPage", [this] { pickBrowserPage(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 // Start-up and shutdown
 
-void TFrmWebpageAnalysis::FormCreate() {
-    Guarded("FormCreate", [this] {
-        LoadSettings();
-        RefreshSavedList();
-        extract::CreatePageLists();
+void MainWindow::startUp() {
+    Guarded("startUp", [this] {
+        loadSettings();
+        refreshSavedList();
+        extract::CreatePageLists(m_lists);
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize size = screen ? screen->size() : QSize(1024, 768);
         const Bounds b = RestoredBounds(size.width(), size.height());
         setGeometry(b.left, b.top, b.width, b.height);
-        SwitchPane(true);
+        switchPane(true);
         setWindowTitle(Q(kMainCaption));
     });
 }
 
-void TFrmWebpageAnalysis::FormDestroy() {
-    Guarded("FormDestroy", [this] {
+void MainWindow::shutDown() {
+    Guarded("shutDown", [this] {
         extras::ShellOpen(*m_services.opener, m_services.site.ExitPageUrl);
-        SaveSettings();
+        saveSettings();
         m_settingsFile.reset();
-        extract::FreePageLists();
+        extract::FreePageLists(m_lists);
     });
 }
 
-void TFrmWebpageAnalysis::FormResize() {
-    Guarded("FormResize", [this] { PlaceBrowser(); });
-}
-
-void TFrmWebpageAnalysis::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    Guarded("placeBrowser", [this] { placeBrowser(); });
 }
 
-void TFrmWebpageAnalysis::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A running extraction ends with the window; its worker gives up its fetches at once.
+    m_extractor->cancel();
     event->accept();
     emit closed();
 }
 
-void TFrmWebpageAnalysis::SpeedButton9Click() {
+void MainWindow::onExitClicked() {
     close();
 }
 
-void TFrmWebpageAnalysis::Image25Click() {
-    m_pnlBrowserPages->hide();
+void MainWindow::onBandClicked() {
+    m_picker->hide();
 }
 
 // Settings
 
-void TFrmWebpageAnalysis::LoadSettings() {
-    Guarded("LoadSettings", [this] {
+void MainWindow::loadSettings() {
+    Guarded("loadSettings", [this] {
         m_settingsFile = std::make_unique<platform::IniFile>(m_services.settingsPath);
         const Settings defaults = DefaultSettings(
             m_services.settingsFolder, m_services.site.HomePageUrl, m_services.homeFolder);
         const Settings s = ReadSettings(*m_settingsFile, defaults);
-        m_edtPicPath->setText(Q(s.PicPath));
-        m_edtUrl->setText(Q(s.URLPath));
+        m_picFolderBox->setText(Q(s.PicPath));
+        m_addressBox->setText(Q(s.URLPath));
         m_defaultSavePath = s.DefaultSavePath;
-        if (s.DocType >= 0 && s.DocType < m_lbDocType->count())
-            m_lbDocType->setCurrentRow(s.DocType);
+        if (s.DocType >= 0 && s.DocType < m_kindList->count())
+            m_kindList->setCurrentRow(s.DocType);
         else
-            m_lbDocType->setCurrentRow(-1);
+            m_kindList->setCurrentRow(-1);
         m_splitter->setSizes({s.LeftPanelWidth, std::max(1, width() - s.LeftPanelWidth)});
-        m_sbLeft->resize(s.LeftPanelWidth, m_sbLeft->height());
+        m_leftColumn->resize(s.LeftPanelWidth, m_leftColumn->height());
         m_curPicName = s.CurPicName;
     });
 }
 
-void TFrmWebpageAnalysis::SaveSettings() {
-    Guarded("SaveSettings", [this] {
+void MainWindow::saveSettings() {
+    Guarded("saveSettings", [this] {
         if (!m_settingsFile)
             return;
         Settings s;
-        s.PicPath = S(m_edtPicPath->text());
-        s.URLPath = S(m_edtUrl->text());
+        s.PicPath = m_picFolderBox->text().toStdString();
+        s.URLPath = m_addressBox->text().toStdString();
         s.DefaultSavePath = m_defaultSavePath;
         s.CurPicName = m_curPicName;
-        s.DocType = m_lbDocType->selectedItems().isEmpty() ? -1 : m_lbDocType->currentRow();
-        s.LeftPanelWidth = m_splitter->sizes().value(0, m_sbLeft->width());
+        s.DocType = m_kindList->selectedItems().isEmpty() ? -1 : m_kindList->currentRow();
+        s.LeftPanelWidth = m_splitter->sizes().value(0, m_leftColumn->width());
         WriteSettings(*m_settingsFile, s);
     });
 }
 
 // Panes
 
-void TFrmWebpageAnalysis::SwitchPane(bool browserPane) {
+void MainWindow::switchPane(bool browserPane) {
     if (browserPane) {
-        m_mmMessage->hide();
-        m_pnlMain->show();
-        PlaceBrowser();
+        m_textPane->hide();
+        m_browserPane->show();
+        placeBrowser();
     } else {
-        m_pnlMain->hide();
-        m_mmMessage->show();
+        m_browserPane->hide();
+        m_textPane->show();
     }
 }
 
-void TFrmWebpageAnalysis::PlaceBrowser() {
-    const Bounds b = BrowserPlacement(m_pnlMain->width(), m_pnlMain->height());
-    m_browser->view()->setGeometry(b.left, b.top, std::max(0, b.width), std::max(0, b.height));
+void MainWindow::placeBrowser() {
+    const Bounds b = BrowserPlacement(m_browserPane->width(), m_browserPane->height());
+    m_browser->widget()->setGeometry(b.left, b.top, std::max(0, b.width), std::max(0, b.height));
 }
 
 // Address box and navigation
 
-void TFrmWebpageAnalysis::OpenWebpage() {
+void MainWindow::openWebpage() {
     try {
-        SwitchPane(true);
-        m_pnlBrowserPages->hide();
-        const browser::TypedAddress typed = browser::NormaliseTypedAddress(S(m_edtUrl->text()));
+        switchPane(true);
+        m_picker->hide();
+        const TypedAddress typed = NormaliseTypedAddress(m_addressBox->text().toStdString());
         if (typed.writeBack)
-            m_edtUrl->setText(Q(typed.address));
+            m_addressBox->setText(Q(typed.address));
         m_browser->navigate(typed.address);
     } catch (const std::exception& e) {
-        qCDebug(lcApp) << "OpenWebpage failed:" << e.what();
-        ShowMessage(kBadAddressMessage + S(m_edtUrl->text()));
+        qCWarning(lcApp) << "openWebpage failed:" << e.what();
+        showMessage(kBadAddressMessage + m_addressBox->text().toStdString());
     }
 }
 
-void TFrmWebpageAnalysis::EdtURLKeyDown(int key) {
+void MainWindow::onAddressKeyDown(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        OpenWebpage();
+        openWebpage();
     } else if (key == Qt::Key_Down) {
-        ShowBrowserPages();
-        if (m_browserList->count() > 0)
-            m_browserList->setCurrentRow(0);
-        m_browserList->setFocus();
+        showPicker();
+        if (m_pickerList->count() > 0)
+            m_pickerList->setCurrentRow(0);
+        m_pickerList->setFocus();
     }
 }
 
-void TFrmWebpageAnalysis::EdtURLChange() {
-    if (m_pnlBrowserPages->isHidden())
-        ShowBrowserPages();
+void MainWindow::onAddressChanged() {
+    if (m_picker->isHidden())
+        showPicker();
 }
 
-void TFrmWebpageAnalysis::ShowBrowserPages() {
-    m_browserList->clear();
+void MainWindow::showPicker() {
+    m_pickerList->clear();
     if (m_services.browserPages) {
         for (const auto& page : m_services.browserPages->openPages()) {
             if (!page.address.empty() && page.hasDocument &&
                 core::Contains(core::AsciiLower(page.address), "http://"))
-                m_browserList->addItem(Q(page.address));
+                m_pickerList->addItem(Q(page.address));
         }
     }
-    const QPoint box = m_edtUrl->mapTo(centralWidget(), QPoint(0, 0));
-    m_pnlBrowserPages->setGeometry(box.x() + 8, box.y() + m_edtUrl->height() + 20,
-                                   m_edtUrl->width(), std::min(17 * m_browserList->count(), 165));
-    m_pnlBrowserPages->show();
-    m_pnlBrowserPages->raise();
+    const QPoint box = m_addressBox->mapTo(centralWidget(), QPoint(0, 0));
+    m_picker->setGeometry(box.x() + 8, box.y() + m_addressBox->height() + 20, m_addressBox->width(),
+                          std::min(17 * m_pickerList->count(), 165));
+    m_picker->show();
+    m_picker->raise();
 }
 
-void TFrmWebpageAnalysis::PickBrowserPage() {
-    const QListWidgetItem* item = m_browserList->currentItem();
+void MainWindow::pickBrowserPage() {
+    const QListWidgetItem* item = m_pickerList->currentItem();
     if (!item || !item->isSelected())
         return;
-    m_edtUrl->setText(item->text());
-    m_pnlBrowserPages->hide();
-    OpenWebpage();
+    m_addressBox->setText(item->text());
+    m_picker->hide();
+    openWebpage();
 }
 
-void TFrmWebpageAnalysis::BrowserListKeyDown(int key) {
+void MainWindow::onPickerKeyDown(int key) {
     if (key == Qt::Key_Up) {
-        m_pnlBrowserPages->hide();
-        m_edtUrl->setFocus();
+        m_picker->hide();
+        m_addressBox->setFocus();
         return;
     }
-    PickBrowserPage();
+    pickBrowserPage();
 }
 
-void TFrmWebpageAnalysis::WebBrowser1ProgressChange(int progress, int maximum) {
+void MainWindow::onBrowserProgress(int progress, int maximum) {
     if (maximum > m_progressBar->minimum())
         m_progressBar->setMaximum(maximum);
     m_progressBar->setValue(std::max(progress, m_progressBar->minimum()));
 }
 
-void TFrmWebpageAnalysis::WebBrowser1DocumentComplete() {
-    m_dispatcher.DocumentComplete();
-}
-
 // Extraction
 
-void TFrmWebpageAnalysis::ExtractFormWebpage() {
-    Guarded("ExtractFormWebpage", [this] { m_dispatcher.ExtractFormWebpage(); });
+void MainWindow::extractSelectedKind() {
+    Guarded("extractSelectedKind", [this] { m_dispatcher->extractSelectedKind(); });
 }
 
-void TFrmWebpageAnalysis::LBDocTypeClick() {
-    Guarded("LBDocTypeClick", [this] { m_dispatcher.LBDocTypeClick(); });
+void MainWindow::onKindClicked() {
+    Guarded("onKindClicked", [this] { m_dispatcher->onKindClicked(); });
 }
 
-int TFrmWebpageAnalysis::SelectedKind() const {
-    return m_lbDocType->selectedItems().isEmpty() ? -1 : m_lbDocType->currentRow();
+void MainWindow::onDocumentComplete() {
+    m_dispatcher->onDocumentComplete();
 }
 
-void TFrmWebpageAnalysis::ClearMessage() {
-    m_mmMessage->clear();
+int MainWindow::selectedKind() const {
+    return m_kindList->selectedItems().isEmpty() ? -1 : m_kindList->currentRow();
 }
 
-void TFrmWebpageAnalysis::SetMessageText(const std::string& text) {
-    m_mmMessage->setPlainText(Q(text));
+void MainWindow::clearText() {
+    m_textPane->clear();
 }
 
-void TFrmWebpageAnalysis::HideBrowserPages() {
-    m_pnlBrowserPages->hide();
+void MainWindow::hidePicker() {
+    m_picker->hide();
 }
 
-std::string TFrmWebpageAnalysis::AddressBoxText() const {
-    return S(m_edtUrl->text());
+std::string MainWindow::addressBoxText() const {
+    return m_addressBox->text().toStdString();
 }
 
-platform::WebView& TFrmWebpageAnalysis::Browser() {
-    return *m_browser;
-}
-
-void TFrmWebpageAnalysis::ShowMessage(const std::string& text) {
+void MainWindow::showMessage(const std::string& text) {
     m_services.messages->showMessage(text);
 }
 
-} // namespace pg::app
-
-namespace pg::app {
-
-void TFrmWebpageAnalysis::ShowPreview() {
-    save::ShowPreview();
-}
-
-void TFrmWebpageAnalysis::StartProgress(int steps) {
-    if (auto* bar = save::FrmPreview ? save::FrmPreview->ProgressBar1() : nullptr) {
-        bar->setRange(0, std::max(1, steps));
-        bar->setValue(0);
+void MainWindow::extractionStarted(extract::DocKind kind, int steps) {
+    if (extract::HasReport(kind))
+        m_resourceWindow.showAndRaise();
+    if (kind == extract::DocKind::Pictures || kind == extract::DocKind::Flash) {
+        m_resourceWindow.SaveAllPictures = kind == extract::DocKind::Pictures;
+        m_resourceWindow.startProgress(steps);
     }
 }
 
-void TFrmWebpageAnalysis::StepProgress() {
-    if (auto* bar = save::FrmPreview ? save::FrmPreview->ProgressBar1() : nullptr)
-        bar->setValue(std::min(bar->value() + 1, bar->maximum()));
+void MainWindow::extractionStepped() {
+    m_resourceWindow.stepProgress();
 }
 
-void TFrmWebpageAnalysis::FinishProgress() {
-    if (auto* bar = save::FrmPreview ? save::FrmPreview->ProgressBar1() : nullptr)
-        bar->setValue(bar->maximum());
+void MainWindow::extractionFinished(const extract::ExtractionResult& result) {
+    Guarded("extractionFinished", [&] {
+        if (result.savedFilesChanged)
+            refreshSavedList();
+        if (result.kind == extract::DocKind::Text) {
+            m_textPane->setPlainText(Q(result.text));
+            switchPane(false);
+        }
+        if (result.report) {
+            switchPane(true);
+            m_resourceWindow.showReport(*result.report, result.pageIsLocal);
+        }
+        if (result.kind == extract::DocKind::Pictures || result.kind == extract::DocKind::Flash)
+            m_resourceWindow.finishProgress();
+        if (result.message)
+            showMessage(*result.message);
+    });
 }
 
-void TFrmWebpageAnalysis::ShowReport(const std::string& report, bool pageIsLocal) {
-    if (save::FrmPreview)
-        save::FrmPreview->ShowReportText(report, pageIsLocal);
+void MainWindow::extractionFailed(const std::string& reason) {
+    qCWarning(lcApp) << "extraction failed:" << reason.c_str();
 }
 
-std::string TFrmWebpageAnalysis::PictureFolder() {
-    return platform::EnsureFolder(S(m_edtPicPath->text()));
+std::string MainWindow::pictureFolder() {
+    return platform::EnsureFolder(m_picFolderBox->text().toStdString());
 }
 
-void TFrmWebpageAnalysis::RefreshSavedList() {
-    m_bitmapListBox->clear();
+void MainWindow::refreshSavedList() {
+    m_savedList->clear();
     std::error_code ec;
     QStringList names;
-    for (const auto& entry : std::filesystem::directory_iterator(PictureFolder(), ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(pictureFolder(), ec)) {
         if (entry.is_regular_file(ec))
             names << Q(entry.path().filename().string());
     }
     names.sort();
-    m_bitmapListBox->addItems(names);
-}
-
-platform::HttpClient& TFrmWebpageAnalysis::Http() {
-    return m_services.http ? *m_services.http : m_ownHttp;
-}
-
-void TFrmWebpageAnalysis::ProcessEvents() {
-    QCoreApplication::processEvents();
+    m_savedList->addItems(names);
 }
 
 } // namespace pg::app

@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 #include "extract/dispatcher.h"
+#include "extract/extractor.h"
 #include "extras/site_pages.h"
 #include "platform/http_client.h"
 
@@ -21,13 +22,18 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 
+namespace pg::browser {
+class PageView;
+}
 namespace pg::platform {
 class BrowserPageSource;
 class DesktopOpener;
 class IniFile;
 class MessageBoxes;
-class QtWebView;
 } // namespace pg::platform
+namespace pg::save {
+class ResourceWindow;
+}
 
 namespace pg::app {
 
@@ -48,29 +54,33 @@ struct MainWindowServices {
     platform::DesktopOpener* opener = nullptr;
     platform::BrowserPageSource* browserPages = nullptr;
     platform::HttpClient* http = nullptr; // the program's own libcurl client when null
-    platform::FetchPolicy fetchPolicy;    // timeouts of style-sheet and frame fetches
+    platform::FetchPolicy fetchPolicy;    // limits of style-sheet and frame fetches
 };
 
-class TFrmWebpageAnalysis : public QMainWindow, private extract::ExtractionHost {
+class MainWindow : public QMainWindow,
+                   private extract::DispatchWindow,
+                   private extract::ExtractionOutput {
     Q_OBJECT
 public:
-    explicit TFrmWebpageAnalysis(MainWindowServices services, QWidget* parent = nullptr);
-    ~TFrmWebpageAnalysis() override;
+    // The lists and the resource window are the program's; the window works on them.
+    MainWindow(MainWindowServices services, extract::PageLists& lists,
+               save::ResourceWindow& resourceWindow, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    void SwitchPane(bool browserPane) override;
-    void OpenWebpage();
-    void ShowBrowserPages();
-    void PickBrowserPage();
-    void ExtractFormWebpage();
-    void LBDocTypeClick();
-    void Image25Click();
-    void SpeedButton9Click();
+    void switchPane(bool browserPane) override;
+    void openWebpage();
+    void showPicker();
+    void pickBrowserPage();
+    void extractSelectedKind();
+    void onKindClicked();
+    void onBandClicked();
+    void onExitClicked();
 
-    bool ExtractPending() const { return m_dispatcher.ExtractPending(); }
-    bool ExtractionRunning() const { return m_dispatcher.Running(); }
-    platform::QtWebView& WebBrowser1() { return *m_browser; }
-    const std::string& DefaultSavePath() const { return m_defaultSavePath; }
-    const std::string& CurPicName() const { return m_curPicName; }
+    bool extractPending() const { return m_dispatcher->extractPending(); }
+    bool extractionRunning() const { return m_extractor->running(); }
+    browser::PageView& pageView() { return *m_browser; }
+    const std::string& defaultSavePath() const { return m_defaultSavePath; }
+    const std::string& curPicName() const { return m_curPicName; }
 
 signals:
     // The window was closed; the program ends.
@@ -82,68 +92,69 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
-    void WireEvents();
-    void FormCreate();
-    void FormResize();
-    void FormDestroy();
-    void LoadSettings();
-    void SaveSettings();
-    void PlaceBrowser();
-    void EdtURLKeyDown(int key);
-    void EdtURLChange();
-    void BrowserListKeyDown(int key);
-    void WebBrowser1ProgressChange(int progress, int maximum);
-    void WebBrowser1DocumentComplete();
+    void buildControls();
+    void wireEvents();
+    void startUp();
+    void shutDown();
+    void loadSettings();
+    void saveSettings();
+    void placeBrowser();
+    void onAddressKeyDown(int key);
+    void onAddressChanged();
+    void onPickerKeyDown(int key);
+    void onBrowserProgress(int progress, int maximum);
+    void onDocumentComplete();
+    std::string pictureFolder();
+    void refreshSavedList();
 
-    // ExtractionHost
-    int SelectedKind() const override;
-    void ClearMessage() override;
-    void SetMessageText(const std::string& text) override;
-    void HideBrowserPages() override;
-    std::string AddressBoxText() const override;
-    platform::WebView& Browser() override;
-    void ShowMessage(const std::string& text) override;
-    void ShowPreview() override;
-    void StartProgress(int steps) override;
-    void StepProgress() override;
-    void FinishProgress() override;
-    void ShowReport(const std::string& report, bool pageIsLocal) override;
-    std::string PictureFolder() override;
-    void RefreshSavedList() override;
-    platform::HttpClient& Http() override;
-    void ProcessEvents() override;
+    // DispatchWindow
+    int selectedKind() const override;
+    void clearText() override;
+    void hidePicker() override;
+    std::string addressBoxText() const override;
+    void showMessage(const std::string& text) override;
+
+    // ExtractionOutput
+    void extractionStarted(extract::DocKind kind, int steps) override;
+    void extractionStepped() override;
+    void extractionFinished(const extract::ExtractionResult& result) override;
+    void extractionFailed(const std::string& reason) override;
 
     MainWindowServices m_services;
+    extract::PageLists& m_lists;
+    save::ResourceWindow& m_resourceWindow;
     platform::CurlHttpClient m_ownHttp;
     std::unique_ptr<platform::IniFile> m_settingsFile;
     std::string m_defaultSavePath;
     std::string m_curPicName;
-    extract::Dispatcher m_dispatcher;
 
-    QFrame* m_sbAvert = nullptr;
-    QFrame* m_sbPicName = nullptr;
-    QPushButton* m_btnOpenCurPath = nullptr;
-    QPushButton* m_btnSelectPath = nullptr;
-    QLineEdit* m_edtPicPath = nullptr;
-    QPushButton* m_btnHelp = nullptr;
-    QPushButton* m_btnAboutUs = nullptr;
-    QLineEdit* m_edtUrl = nullptr;
-    QPushButton* m_btnOpenWebpage = nullptr;
-    QPushButton* m_speedButton9 = nullptr;
+    QFrame* m_bannerStrip = nullptr;
+    QFrame* m_headerBand = nullptr;
+    QPushButton* m_openFolderButton = nullptr;
+    QPushButton* m_selectFolderButton = nullptr;
+    QLineEdit* m_picFolderBox = nullptr;
+    QPushButton* m_helpButton = nullptr;
+    QPushButton* m_aboutButton = nullptr;
+    QLineEdit* m_addressBox = nullptr;
+    QPushButton* m_openButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
     QSplitter* m_splitter = nullptr;
-    QWidget* m_sbLeft = nullptr;
-    KindListBox* m_lbDocType = nullptr;
-    QListWidget* m_bitmapListBox = nullptr;
-    QWidget* m_pnlCenter = nullptr;
-    QWidget* m_pnlMain = nullptr;
-    platform::QtWebView* m_browser = nullptr;
-    QListWidget* m_lbFrames = nullptr;
-    QPlainTextEdit* m_mmMessage = nullptr;
-    QLabel* m_lblHint = nullptr;
+    QWidget* m_leftColumn = nullptr;
+    KindListBox* m_kindList = nullptr;
+    QListWidget* m_savedList = nullptr;
+    QWidget* m_browserPane = nullptr;
+    browser::PageView* m_browser = nullptr;
+    QListWidget* m_frameList = nullptr;
+    QPlainTextEdit* m_textPane = nullptr;
+    QLabel* m_statusLine = nullptr;
     QProgressBar* m_progressBar = nullptr;
-    QFrame* m_pnlBrowserPages = nullptr;
-    QListWidget* m_browserList = nullptr;
+    QFrame* m_picker = nullptr;
+    QListWidget* m_pickerList = nullptr;
+
+    // Built once the browser exists. Declared last, so the extractor ends (and waits for its
+    // worker) before anything it uses goes.
+    std::unique_ptr<extract::Extractor> m_extractor;
+    std::unique_ptr<extract::Dispatcher> m_dispatcher;
 };
 
 } // namespace pg::app

@@ -1,8 +1,8 @@
 #include "browser/fit_browser.h"
 
-#include "browser/error_page.h"
-#include "platform/page_scripts.h"
-#include "platform/qt_web_view.h"
+#include "browser/page_scripts.h"
+#include "browser/page_view.h"
+#include "extract/error_page.h"
 
 #include <QPointer>
 #include <QWebEnginePage>
@@ -11,7 +11,7 @@
 
 namespace pg::browser {
 
-void FitBrowserIfLoaded(platform::QtWebView& browser, int width, int height,
+void FitBrowserIfLoaded(PageView& browser, int width, int height,
                         std::function<void(bool loaded)> done) {
     if (browser.locationUrl().empty()) {
         done(false);
@@ -20,13 +20,13 @@ void FitBrowserIfLoaded(platform::QtWebView& browser, int width, int height,
     QPointer<QWebEngineView> view(browser.view());
     const bool loadFailed = browser.lastLoadFailed();
     view->page()->runJavaScript(
-        platform::ReadBodyMarkupScript(), QWebEngineScript::ApplicationWorld,
+        ReadBodyMarkupScript(), QWebEngineScript::ApplicationWorld,
         [view, loadFailed, width, height, done](const QVariant& body) {
             if (!view || body.isNull()) {
                 done(false); // no body to judge: left where it is
                 return;
             }
-            if (IsErrorPage(body.toString().toUtf8().toStdString(), loadFailed)) {
+            if (extract::IsErrorPage(body.toString().toUtf8().toStdString(), loadFailed)) {
                 // Out of sight to the left, and no height: the fallback picture shows.
                 view->setGeometry(-2000, view->y(), view->width(), 0);
                 done(false);

@@ -47,6 +47,16 @@ std::optional<std::string> Option(const Words& words, const std::string& name) {
     return value == words.options.end() ? std::nullopt : std::optional(value->second);
 }
 
+std::optional<int> PositiveSeconds(const std::string& text) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int seconds = std::stoi(text);
+    if (seconds < 1 || seconds > 86400)
+        return std::nullopt;
+    return seconds;
+}
+
 std::variant<Request, UsageError> ParseScan(const std::vector<std::string>& args) {
     static const std::map<std::string, ScanKind> kinds = {
         {"pictures", ScanKind::Pictures},
@@ -81,14 +91,21 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     const auto kind = KindNamed(kinds, args[1]);
     if (!kind)
         return UsageError{"unknown kind: " + args[1]};
-    auto split = SplitWords(args, 2, {"--folder", "--report"}, 1);
+    auto split = SplitWords(args, 2, {"--folder", "--report", "--timeout"}, 1);
     if (auto* error = std::get_if<UsageError>(&split))
         return *error;
     const Words& words = std::get<Words>(split);
     if (words.plain.empty())
         return UsageError{"extract needs a URL"};
-    return Request{ExtractRequest{*kind, words.plain[0], Option(words, "--folder"),
-                                  Option(words, "--report")}};
+    ExtractRequest request{*kind, words.plain[0], Option(words, "--folder"),
+                           Option(words, "--report")};
+    if (const auto timeout = Option(words, "--timeout")) {
+        const auto seconds = PositiveSeconds(*timeout);
+        if (!seconds)
+            return UsageError{"--timeout takes a whole number of seconds from 1 to 86400"};
+        request.timeoutSeconds = *seconds;
+    }
+    return Request{request};
 }
 
 std::variant<Request, UsageError> ParseLinks(const std::vector<std::string>& args) {
@@ -125,8 +142,9 @@ const char* UsageText() {
            "  pagegleaner-cli scan KIND --base URL [FILE]\n"
            "      KIND: pictures | flash | stylesheet-pictures | stylesheet-flash\n"
            "      FILE: markup or style sheet to scan; standard input when absent\n"
-           "  pagegleaner-cli extract KIND URL [--folder DIR] [--report FILE]\n"
+           "  pagegleaner-cli extract KIND URL [--folder DIR] [--report FILE] [--timeout SECONDS]\n"
            "      KIND: text | pictures | flash | other | css\n"
+           "      SECONDS: the whole run's limit (default 600)\n"
            "  pagegleaner-cli links [FILE]\n"
            "      FILE: one link address a line; standard input when absent\n";
 }

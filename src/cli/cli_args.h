@@ -22,6 +22,9 @@ struct ScanRequest {
     std::optional<std::string> file; // standard input when absent
 };
 
+// Loading and extracting a page, all told, ends after this long unless --timeout says otherwise.
+inline constexpr int kDefaultExtractTimeoutSeconds = 600;
+
 enum class ExtractKind { Text, Pictures, Flash, Other, Css };
 
 struct ExtractRequest {
@@ -29,6 +32,7 @@ struct ExtractRequest {
     std::string url;
     std::optional<std::string> folder; // the picture folder; the settings' one when absent
     std::optional<std::string> report; // where to write the report page
+    int timeoutSeconds = kDefaultExtractTimeoutSeconds; // for the whole run
 };
 
 struct LinksRequest {

@@ -1,5 +1,6 @@
 #include "cli/cli_runner.h"
 
+#include "cli/print_lines.h"
 #include "core/text.h"
 #include "extract/link_collector.h"
 #include "extract/page_lists.h"
@@ -35,14 +36,9 @@ std::string ReadAll(const std::optional<std::string>& file, std::istream& in) {
     return text.str();
 }
 
-void PrintLines(const std::vector<std::string>& lines, std::ostream& out) {
-    for (const auto& line : lines)
-        out << line << '\n';
-}
-
 void RunScan(const ScanRequest& request, std::istream& in, std::ostream& out) {
     const std::string text = ReadAll(request.file, in);
-    extract::TWebPageDOC doc;
+    extract::PageLists doc;
     extract::CreatePageLists(doc);
     std::vector<std::string> lines;
     switch (request.kind) {
@@ -71,7 +67,7 @@ void RunLinks(const LinksRequest& request, std::istream& in, std::ostream& out) 
         if (!core::TrimView(line).empty())
             links.push_back(core::Trim(line));
     }
-    extract::TWebPageDOC doc;
+    extract::PageLists doc;
     extract::CreatePageLists(doc);
     extract::CollectLinks(links, doc);
     for (const auto& address : doc.FlashList->entries())

@@ -1,19 +1,21 @@
 #include "cli/headless_extraction.h"
 
-#include "app/guarded_application.h"
+#include "app/address_box.h"
 #include "app/settings.h"
-#include "browser/address_box.h"
-#include "extract/dispatcher.h"
+#include "browser/engine.h"
+#include "browser/headless_page.h"
+#include "cli/print_lines.h"
+#include "extract/extractor.h"
 #include "extract/report_pages.h"
 #include "platform/app_paths.h"
 #include "platform/file_io.h"
-#include "platform/qt_web_view.h"
+#include "platform/ini_file.h"
+#include "platform/qt_post.h"
+#include "platform/termination_signals.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <QApplication>
 #include <QTimer>
-#include <QWebEngineView>
-#include <QWidget>
+#include <csignal>
 #include <cstdlib>
 #include <ostream>
 
@@ -21,61 +23,20 @@ namespace pg::cli {
 
 namespace {
 
-// What the dispatcher sees instead of the main window: no panes, no resource window; the
-// text, the report and the messages are kept for printing.
-class HeadlessHost : public extract::ExtractionHost {
-public:
-    HeadlessHost(int kind, std::string folder) : m_kind(kind), m_folder(std::move(folder)) {
-        m_browser = new platform::QtWebView(&m_parent);
-        m_browser->view()->resize(1024, 768);
-    }
-
-    int SelectedKind() const override { return m_kind; }
-    void ClearMessage() override { text.clear(); }
-    void SetMessageText(const std::string& value) override { text = value; }
-    void SwitchPane(bool) override {}
-    void HideBrowserPages() override {}
-    std::string AddressBoxText() const override { return {}; }
-    platform::WebView& Browser() override { return *m_browser; }
-    void ShowMessage(const std::string& message) override { messages.push_back(message); }
-    void ShowPreview() override {}
-    void StartProgress(int) override {}
-    void StepProgress() override {}
-    void FinishProgress() override {}
-    void ShowReport(const std::string& value, bool) override { report = value; }
-    std::string PictureFolder() override { return platform::EnsureFolder(m_folder); }
-    void RefreshSavedList() override {}
-    platform::HttpClient& Http() override { return m_http; }
-    void ProcessEvents() override { QCoreApplication::processEvents(); }
-
-    platform::QtWebView& view() { return *m_browser; }
-
-    std::string text;
-    std::string report;
-    std::vector<std::string> messages;
-
-private:
-    int m_kind;
-    std::string m_folder;
-    QWidget m_parent;
-    platform::QtWebView* m_browser;
-    platform::CurlHttpClient m_http;
-};
-
-int KindIndex(ExtractKind kind) {
+extract::DocKind KindOf(ExtractKind kind) {
     switch (kind) {
     case ExtractKind::Text:
-        return static_cast<int>(extract::DocKind::Text);
+        return extract::DocKind::Text;
     case ExtractKind::Pictures:
-        return static_cast<int>(extract::DocKind::Pictures);
+        return extract::DocKind::Pictures;
     case ExtractKind::Flash:
-        return static_cast<int>(extract::DocKind::Flash);
+        return extract::DocKind::Flash;
     case ExtractKind::Css:
-        return static_cast<int>(extract::DocKind::StyleSheets);
+        return extract::DocKind::StyleSheets;
     case ExtractKind::Other:
-        return static_cast<int>(extract::DocKind::Other);
+        return extract::DocKind::Other;
     }
-    return -1;
+    return extract::DocKind::None;
 }
 
 // The picture folder the program itself would use: the one in its settings.
@@ -87,24 +48,94 @@ std::string SettingsPictureFolder() {
         .PicPath;
 }
 
-// Runs the event loop until `done` holds or the time is up; false when it is up.
-bool RunUntil(const std::function<bool()>& done, int limitMs) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
+// One run: load the page, extract, print, and end the event loop with the exit code. Every
+// step is a callback of the event loop; nothing waits inside another loop.
+class HeadlessRun : public extract::ExtractionOutput {
+public:
+    HeadlessRun(const ExtractRequest& request, std::ostream& out, std::ostream& err)
+        : m_request(request), m_out(out), m_err(err),
+          m_folder(request.folder ? *request.folder : SettingsPictureFolder()),
+          m_extractor(m_page.view(), m_lists, *this, services()) {
+        extract::CreatePageLists(m_lists);
+    }
 
-void PrintLines(const std::vector<std::string>& lines, std::ostream& out) {
-    for (const auto& line : lines)
-        out << line << '\n';
-}
+    void start() {
+        const std::string address = app::NormaliseTypedAddress(m_request.url).address;
+        try {
+            m_page.load(address, [this, address](bool loaded) {
+                if (!loaded)
+                    return end(1, "cannot load " + address);
+                m_extractor.start(KindOf(m_request.kind));
+            });
+        } catch (const std::exception& e) {
+            end(1, e.what());
+        }
+    }
+
+    // Ends the run before its time: nothing more is printed.
+    void stop(int code, const std::string& reason) {
+        m_extractor.cancel();
+        end(code, reason);
+    }
+
+    void extractionFinished(const extract::ExtractionResult& result) override {
+        switch (m_request.kind) {
+        case ExtractKind::Text:
+            m_out << result.text << '\n';
+            break;
+        case ExtractKind::Pictures:
+            PrintLines(m_lists.PictureList->entries(), m_out);
+            break;
+        case ExtractKind::Flash:
+            PrintLines(m_lists.FlashList->entries(), m_out);
+            break;
+        case ExtractKind::Other:
+            PrintLines(m_lists.OtherResourceList->entries(), m_out);
+            break;
+        case ExtractKind::Css:
+            PrintLines(m_lists.CssList->entries(), m_out);
+            break;
+        }
+        m_out.flush();
+        if (m_request.report && result.report) {
+            // A byte-order mark, so that a browser opening the file reads it as UTF-8.
+            const std::string bytes = "\xEF\xBB\xBF" + extract::ReportDocumentText(*result.report);
+            if (!platform::WriteFileAtomically(*m_request.report, bytes))
+                return end(1, "cannot write " + *m_request.report);
+        }
+        end(0, {});
+    }
+
+    void extractionFailed(const std::string& reason) override { end(1, reason); }
+
+private:
+    extract::ExtractorServices services() {
+        extract::ExtractorServices s;
+        s.http = &m_http;
+        s.pictureFolder = [this] { return platform::EnsureFolder(m_folder); };
+        s.post = platform::PostTo(QCoreApplication::instance());
+        return s;
+    }
+
+    void end(int code, const std::string& reason) {
+        if (m_ended)
+            return;
+        m_ended = true;
+        if (!reason.empty())
+            m_err << "pagegleaner-cli: " << reason << '\n';
+        QCoreApplication::exit(code);
+    }
+
+    const ExtractRequest& m_request;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    std::string m_folder;
+    platform::CurlHttpClient m_http;
+    extract::PageLists m_lists;
+    browser::HeadlessPage m_page;
+    extract::Extractor m_extractor;
+    bool m_ended = false;
+};
 
 } // namespace
 
@@ -113,62 +144,21 @@ int RunHeadlessExtraction(const ExtractRequest& request, std::ostream& out, std:
     static int argc = 1;
     static char name[] = "pagegleaner-cli";
     static char* argv[] = {name, nullptr};
-    app::PrepareBrowserEngine();
-    app::GuardedApplication application(argc, argv);
+    const browser::EngineLifetime engine;
+    QApplication application(argc, argv);
 
-    const std::string folder = request.folder ? *request.folder : SettingsPictureFolder();
-    HeadlessHost host(KindIndex(request.kind), folder);
-    extract::TWebPageDOC& doc = extract::WebPageDOC();
-    extract::CreatePageLists(doc);
-    extract::Dispatcher dispatcher(host, doc);
-
-    std::optional<bool> loaded;
-    host.view().setEvents({{}, {}, [&](bool ok) {
-                               if (!loaded)
-                                   loaded = ok;
-                           }});
-    const std::string address = browser::NormaliseTypedAddress(request.url).address;
-    try {
-        host.view().navigate(address);
-    } catch (const std::exception& e) {
-        err << "pagegleaner-cli: " << e.what() << '\n';
-        return 1;
-    }
-    if (!RunUntil([&] { return loaded.has_value(); }, 120000) || !*loaded ||
-        host.view().lastLoadFailed()) {
-        err << "pagegleaner-cli: cannot load " << address << '\n';
-        return 1;
-    }
-    dispatcher.ExtractFormWebpage();
-    RunUntil([&] { return !dispatcher.Running(); }, 600000);
-
-    switch (request.kind) {
-    case ExtractKind::Text:
-        out << host.text << '\n';
-        break;
-    case ExtractKind::Pictures:
-        PrintLines(doc.PictureList->entries(), out);
-        break;
-    case ExtractKind::Flash:
-        PrintLines(doc.FlashList->entries(), out);
-        break;
-    case ExtractKind::Other:
-        PrintLines(doc.OtherResourceList->entries(), out);
-        break;
-    case ExtractKind::Css:
-        PrintLines(doc.CssList->entries(), out);
-        break;
-    }
-    if (request.report && !host.report.empty()) {
-        // A byte-order mark, so that a browser opening the file reads it as UTF-8.
-        const std::string bytes = "\xEF\xBB\xBF" + extract::ReportDocumentText(host.report);
-        if (!platform::WriteFileAtomically(*request.report, bytes)) {
-            err << "pagegleaner-cli: cannot write " << *request.report << '\n';
-            return 1;
-        }
-    }
-    out.flush();
-    return 0;
+    HeadlessRun run(request, out, err);
+    platform::OnTerminationSignals(&application, [&run](int signal) {
+        run.stop(128 + signal, signal == SIGINT ? "interrupted" : "terminated");
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+        run.stop(1, "timed out after " + std::to_string(request.timeoutSeconds) + " s");
+    });
+    deadline.start(std::chrono::seconds(request.timeoutSeconds));
+    QTimer::singleShot(0, [&run] { run.start(); });
+    return application.exec();
 }
 
 } // namespace pg::cli

@@ -1,10 +1,10 @@
 #include "extract/harvest.h"
 
-#include "browser/document_readers.h"
-#include "browser/frame_list.h"
 #include "core/parallel_map.h"
 #include "core/text.h"
 #include "core/text_decoding.h"
+#include "extract/document_readers.h"
+#include "extract/frame_list.h"
 #include "platform/file_io.h"
 
 #include <algorithm>
@@ -38,7 +38,8 @@ std::vector<Fetched> FetchAll(const std::vector<std::string>& addresses,
     }
     auto fetched = core::ParallelMap<platform::HttpResponse>(
         missing.size(), services.parallel,
-        [&](size_t i) { return services.http->get(missing[i], policy); }, services.pump);
+        [&](size_t i) { return services.http->get(missing[i], policy, services.stop); },
+        services.stop);
     if (!services.cache)
         return fetched;
     for (size_t i = 0; i < missing.size(); ++i)
@@ -68,12 +69,7 @@ void Step(const HarvestServices& services) {
         services.step();
 }
 
-void Refresh(const HarvestServices& services) {
-    if (services.refreshSavedList)
-        services.refreshSavedList();
-}
-
-void FillCssList(const platform::PageSnapshot& page, TWebPageDOC& doc) {
+void FillCssList(const platform::PageSnapshot& page, PageLists& doc) {
     if (!doc.CssList)
         throw ListsNotCreated();
     doc.CssList->clear();
@@ -84,7 +80,7 @@ void FillCssList(const platform::PageSnapshot& page, TWebPageDOC& doc) {
 using StyleSheetScanner = std::vector<std::string> (*)(std::string_view, std::vector<std::string>&);
 
 void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestServices& services,
-                        TWebPageDOC& doc, StyleSheetScanner scan, TListKind kind) {
+                        PageLists& doc, StyleSheetScanner scan, ListKind kind) {
     FillCssList(page, doc);
     Step(services);
     const std::vector<std::string> sheets = doc.CssList->entries();
@@ -98,7 +94,6 @@ void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestService
             AppendIfNotListed(kind, address, doc);
     }
     Step(services);
-    Refresh(services);
 }
 
 template <class Scan>
@@ -120,7 +115,7 @@ template <class Operation> void Quietly(Operation&& operation) {
     try {
         operation();
     } catch (const ListsNotCreated&) {
-    } catch (const browser::NoDocumentError&) {
+    } catch (const NoDocumentError&) {
     }
 }
 
@@ -132,7 +127,7 @@ bool IsLocalPage(const platform::PageSnapshot& page) {
 
 std::vector<std::string> FindDocumentReferences(std::string_view extension,
                                                 const platform::PageSnapshot& page) {
-    return FindReferences(extension, browser::ReadPageSource(page), browser::ReadPageUrl(page));
+    return FindReferences(extension, ReadPageSource(page), ReadPageUrl(page));
 }
 
 std::optional<std::string> SavedFileName(std::string_view address) {
@@ -155,7 +150,7 @@ std::optional<std::vector<std::string>> DownloadToPictureFolder(const std::strin
 }
 
 std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
-                                           const HarvestServices& services, TWebPageDOC& doc) {
+                                           const HarvestServices& services, PageLists& doc) {
     try {
         FillCssList(page, doc);
     } catch (const ListsNotCreated&) {
@@ -165,25 +160,24 @@ std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
     const auto fetched = FetchAll(sheets, PolicyFor(page, services), services);
     for (size_t i = 0; i < sheets.size(); ++i)
         SaveFetched(sheets[i], fetched[i], services.pictureFolder);
-    Refresh(services);
     return core::ReplaceAll(kStyleSheetsSavedMessage, "%s", doc.CssList->text());
 }
 
 void HarvestStyleSheetPictures(const platform::PageSnapshot& page, const HarvestServices& services,
-                               TWebPageDOC& doc) {
+                               PageLists& doc) {
     Quietly([&] {
-        HarvestStyleSheets(page, services, doc, &FindStyleSheetPictures, TListKind::lkPicture);
+        HarvestStyleSheets(page, services, doc, &FindStyleSheetPictures, ListKind::Picture);
     });
 }
 
 void HarvestStyleSheetFlash(const platform::PageSnapshot& page, const HarvestServices& services,
-                            TWebPageDOC& doc) {
+                            PageLists& doc) {
     Quietly(
-        [&] { HarvestStyleSheets(page, services, doc, &FindStyleSheetFlash, TListKind::lkFlash); });
+        [&] { HarvestStyleSheets(page, services, doc, &FindStyleSheetFlash, ListKind::Flash); });
 }
 
 void HarvestFramePictures(const platform::PageSnapshot& page, const HarvestServices& services,
-                          TWebPageDOC& doc) {
+                          PageLists& doc) {
     Quietly([&] {
         HarvestFrames(page, services, [&](const std::string& markup, const std::string& address) {
             ScanPagePictures(markup, address, services.step, doc);
@@ -192,7 +186,7 @@ void HarvestFramePictures(const platform::PageSnapshot& page, const HarvestServi
 }
 
 void HarvestFrameFlash(const platform::PageSnapshot& page, const HarvestServices& services,
-                       TWebPageDOC& doc) {
+                       PageLists& doc) {
     Quietly([&] {
         HarvestFrames(page, services, [&](const std::string& markup, const std::string& address) {
             ScanPageFlash(markup, address, doc);
@@ -206,7 +200,7 @@ void PrefetchStyleSheetsAndFrames(const platform::PageSnapshot& page,
     try {
         for (auto& frame : FramesToFetch(page))
             addresses.push_back(std::move(frame));
-    } catch (const browser::NoDocumentError&) {
+    } catch (const NoDocumentError&) {
         // No frames to fetch ahead.
     }
     FetchAll(addresses, PolicyFor(page, services), services);
@@ -214,7 +208,7 @@ void PrefetchStyleSheetsAndFrames(const platform::PageSnapshot& page,
 
 std::vector<std::string> FramesToFetch(const platform::PageSnapshot& page) {
     std::vector<std::string> frames;
-    for (const auto& entry : browser::ListFrames(page)) {
+    for (const auto& entry : ListFrames(page)) {
         const std::string address = core::Trim(entry);
         if (!address.empty() && !core::Contains(address, "about:blank"))
             frames.push_back(address);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,15 +24,15 @@ namespace pg::extract {
 // Answers fetched ahead of time, by address.
 using FetchCache = std::map<std::string, core::Outcome<platform::HttpResponse>>;
 
+// What harvesting uses. Harvests run on a worker thread: `step` is called there.
 struct HarvestServices {
     platform::HttpClient* http = nullptr;
     platform::FetchPolicy policy; // taken as given, but local files only for a local page
     std::string pictureFolder;
-    int parallel = 6;                       // fetches under way at once
-    std::function<void()> pump;             // runs while fetches are under way
-    ProgressStep step;                      // one step of the resource window's progress bar
-    std::function<void()> refreshSavedList; // the saved-file list shows the folder anew
-    FetchCache* cache = nullptr;            // consulted before fetching, and filled
+    int parallel = 6;            // fetches under way at once
+    ProgressStep step;           // one step of the resource window's progress bar
+    FetchCache* cache = nullptr; // consulted before fetching, and filled
+    std::stop_token stop;        // once triggered, no further fetch starts
 };
 
 // Fetches the page's style sheets and frames together, several at a time, into the services'
@@ -58,22 +59,22 @@ std::optional<std::vector<std::string>> DownloadToPictureFolder(const std::strin
 
 // Lists the page's style sheets in CssList and saves each into the picture folder. Returns
 // the message that names them all, also those that could not be saved; nothing when the
-// lists do not exist.
+// lists do not exist. Harvests that save style sheets leave the saved-file list to be
+// refreshed by their caller.
 std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
-                                           const HarvestServices& services,
-                                           TWebPageDOC& doc = WebPageDOC());
+                                           const HarvestServices& services, PageLists& doc);
 
 void HarvestStyleSheetPictures(const platform::PageSnapshot& page, const HarvestServices& services,
-                               TWebPageDOC& doc = WebPageDOC());
+                               PageLists& doc);
 void HarvestStyleSheetFlash(const platform::PageSnapshot& page, const HarvestServices& services,
-                            TWebPageDOC& doc = WebPageDOC());
+                            PageLists& doc);
 void HarvestFramePictures(const platform::PageSnapshot& page, const HarvestServices& services,
-                          TWebPageDOC& doc = WebPageDOC());
+                          PageLists& doc);
 void HarvestFrameFlash(const platform::PageSnapshot& page, const HarvestServices& services,
-                       TWebPageDOC& doc = WebPageDOC());
+                       PageLists& doc);
 
 // The frames a frame harvest fetches: every frame address but empty and "about:blank" ones.
-// Throws browser::NoDocumentError when nothing is loaded.
+// Throws NoDocumentError when nothing is loaded.
 std::vector<std::string> FramesToFetch(const platform::PageSnapshot& page);
 
 // Whether the page is a local file, whose style sheets and frames may be local files too.

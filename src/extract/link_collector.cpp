@@ -5,16 +5,15 @@
 
 namespace pg::extract {
 
-void CollectLinks(const std::vector<std::string>& links, TWebPageDOC& doc) {
-    doc.listOf(TListKind::lkOther).clear();
+void CollectLinks(const std::vector<std::string>& links, PageLists& doc) {
+    doc.listOf(ListKind::Other).clear();
     for (const auto& address : links) {
         const std::string lower = core::AsciiLower(address);
         if (core::Contains(lower, "javascript:") || core::Contains(lower, "#"))
             continue;
         if (IsPageOrSiteRoot(lower))
             continue;
-        const TListKind kind =
-            core::Contains(lower, ".swf") ? TListKind::lkFlash : TListKind::lkOther;
+        const ListKind kind = core::Contains(lower, ".swf") ? ListKind::Flash : ListKind::Other;
         AppendIfNotListed(kind, address, doc);
     }
 }

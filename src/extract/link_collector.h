@@ -11,6 +11,6 @@ namespace pg::extract {
 // FlashList, every other linked resource to OtherResourceList; script links, links with a
 // fragment and page links are passed over. Empties OtherResourceList first; FlashList only
 // grows.
-void CollectLinks(const std::vector<std::string>& links, TWebPageDOC& doc = WebPageDOC());
+void CollectLinks(const std::vector<std::string>& links, PageLists& doc);
 
 } // namespace pg::extract

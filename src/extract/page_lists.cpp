@@ -2,38 +2,57 @@
 
 namespace pg::extract {
 
-bool TWebPageDOC::listsExist() const {
+namespace {
+
+std::unique_ptr<AddressList> Copy(const std::unique_ptr<AddressList>& list) {
+    return list ? std::make_unique<AddressList>(*list) : nullptr;
+}
+
+} // namespace
+
+PageLists::PageLists(const PageLists& other)
+    : CurrentPageText(other.CurrentPageText), PictureList(Copy(other.PictureList)),
+      PictureListCopy(Copy(other.PictureListCopy)), FlashList(Copy(other.FlashList)),
+      CssList(Copy(other.CssList)), OtherResourceList(Copy(other.OtherResourceList)) {}
+
+PageLists& PageLists::operator=(const PageLists& other) {
+    if (this != &other)
+        *this = PageLists(other);
+    return *this;
+}
+
+bool PageLists::listsExist() const {
     return PictureList && PictureListCopy && FlashList && CssList && OtherResourceList;
 }
 
-void TWebPageDOC::appendPicture(const std::string& address) {
+void PageLists::appendPicture(const std::string& address) {
     if (!PictureList || !PictureListCopy)
         throw ListsNotCreated();
     PictureList->append(address);
     PictureListCopy->append(address);
 }
 
-void TWebPageDOC::clearPictures() {
+void PageLists::clearPictures() {
     if (!PictureList || !PictureListCopy)
         throw ListsNotCreated();
     PictureList->clear();
     PictureListCopy->clear();
 }
 
-AddressList& TWebPageDOC::listOf(TListKind kind) {
+AddressList& PageLists::listOf(ListKind kind) {
     return const_cast<AddressList&>(std::as_const(*this).listOf(kind));
 }
 
-const AddressList& TWebPageDOC::listOf(TListKind kind) const {
+const AddressList& PageLists::listOf(ListKind kind) const {
     const std::unique_ptr<AddressList>* list = nullptr;
     switch (kind) {
-    case TListKind::lkPicture:
+    case ListKind::Picture:
         list = &PictureList;
         break;
-    case TListKind::lkFlash:
+    case ListKind::Flash:
         list = &FlashList;
         break;
-    case TListKind::lkOther:
+    case ListKind::Other:
         list = &OtherResourceList;
         break;
     }
@@ -42,12 +61,7 @@ const AddressList& TWebPageDOC::listOf(TListKind kind) const {
     return **list;
 }
 
-TWebPageDOC& WebPageDOC() {
-    static TWebPageDOC record;
-    return record;
-}
-
-void CreatePageLists(TWebPageDOC& doc) {
+void CreatePageLists(PageLists& doc) {
     for (auto* list : {&doc.FlashList, &doc.PictureList, &doc.PictureListCopy, &doc.CssList,
                        &doc.OtherResourceList}) {
         if (!*list)
@@ -55,13 +69,13 @@ void CreatePageLists(TWebPageDOC& doc) {
     }
 }
 
-void FreePageLists(TWebPageDOC& doc) {
+void FreePageLists(PageLists& doc) {
     for (auto* list : {&doc.FlashList, &doc.PictureList, &doc.PictureListCopy, &doc.CssList,
                        &doc.OtherResourceList})
         list->reset();
 }
 
-bool IsAlreadyListed(TListKind kind, std::string_view address, const TWebPageDOC& doc) {
+bool IsAlreadyListed(ListKind kind, std::string_view address, const PageLists& doc) {
     try {
         return doc.listOf(kind).containsKey(address);
     } catch (const ListsNotCreated&) {
@@ -69,10 +83,10 @@ bool IsAlreadyListed(TListKind kind, std::string_view address, const TWebPageDOC
     }
 }
 
-bool AppendIfNotListed(TListKind kind, const std::string& address, TWebPageDOC& doc) {
+bool AppendIfNotListed(ListKind kind, const std::string& address, PageLists& doc) {
     if (IsAlreadyListed(kind, address, doc))
         return false;
-    if (kind == TListKind::lkPicture)
+    if (kind == ListKind::Picture)
         doc.appendPicture(address);
     else
         doc.listOf(kind).append(address);

@@ -14,7 +14,7 @@
 
 namespace pg::extract {
 
-enum class TListKind { lkPicture, lkFlash, lkOther };
+enum class ListKind { Picture, Flash, Other };
 
 // Raised when a list is used before CreatePageLists or after FreePageLists.
 class ListsNotCreated : public std::logic_error {
@@ -22,7 +22,14 @@ public:
     ListsNotCreated() : std::logic_error("the extraction lists do not exist") {}
 };
 
-struct TWebPageDOC {
+struct PageLists {
+    PageLists() = default;
+    // A deep copy: an extraction works on its own copy and hands it back when done.
+    PageLists(const PageLists& other);
+    PageLists& operator=(const PageLists& other);
+    PageLists(PageLists&&) = default;
+    PageLists& operator=(PageLists&&) = default;
+
     std::string CurrentPageText;
     std::unique_ptr<AddressList> PictureList;
     std::unique_ptr<AddressList> PictureListCopy; // the report's alternative text, index by index
@@ -37,24 +44,20 @@ struct TWebPageDOC {
     void clearPictures();
 
     // The list a duplicate test of this kind searches; throws ListsNotCreated when missing.
-    AddressList& listOf(TListKind kind);
-    const AddressList& listOf(TListKind kind) const;
+    AddressList& listOf(ListKind kind);
+    const AddressList& listOf(ListKind kind) const;
 };
 
-// The program's one record.
-TWebPageDOC& WebPageDOC();
-
 // Creates the five empty lists; a no-op on lists that already exist.
-void CreatePageLists(TWebPageDOC& doc = WebPageDOC());
-void FreePageLists(TWebPageDOC& doc = WebPageDOC());
+void CreatePageLists(PageLists& doc);
+void FreePageLists(PageLists& doc);
 
 // True when the list of that kind holds the address, compared trimmed and ASCII lower-cased;
 // false when it does not, or when the lists do not exist.
-bool IsAlreadyListed(TListKind kind, std::string_view address,
-                     const TWebPageDOC& doc = WebPageDOC());
+bool IsAlreadyListed(ListKind kind, std::string_view address, const PageLists& doc);
 
-// Appends the address to the list of that kind unless IsAlreadyListed; for lkPicture to both
+// Appends the address to the list of that kind unless IsAlreadyListed; for pictures to both
 // picture lists. Returns whether it appended.
-bool AppendIfNotListed(TListKind kind, const std::string& address, TWebPageDOC& doc = WebPageDOC());
+bool AppendIfNotListed(ListKind kind, const std::string& address, PageLists& doc);
 
 } // namespace pg::extract

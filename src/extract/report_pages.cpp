@@ -52,13 +52,13 @@ std::string Compose(const ReportShape& shape) {
             continue; // an item without its partner entry is left out
         }
         ++counter;
-        if (counter == 1) {
-            cell = "<tr>" + cell;
-        } else if (counter > 3) {
+        if (counter == 1)
+            text += "<tr>";
+        text += cell; // appended in place: composing stays linear in the number of items
+        if (counter > 3) {
             counter = 0;
-            cell += "</tr>";
+            text += "</tr>";
         }
-        text = Format("%s%s", {text, cell});
     }
     text += counter == 0 ? "</table></body></html>" : "</tr></table></body></html>";
     return text;
@@ -123,8 +123,8 @@ std::string EscapeReportValue(std::string_view value) {
     return out;
 }
 
-std::string ComposePictureReport(const TWebPageDOC& doc) {
-    const AddressList& pictures = doc.listOf(TListKind::lkPicture);
+std::string ComposePictureReport(const PageLists& doc) {
+    const AddressList& pictures = doc.listOf(ListKind::Picture);
     if (!doc.PictureListCopy)
         throw ListsNotCreated();
     const AddressList& alternatives = *doc.PictureListCopy;
@@ -142,20 +142,18 @@ std::string ComposePictureReport(const TWebPageDOC& doc) {
     });
 }
 
-std::string ComposeFlashReport(const TWebPageDOC& doc) {
+std::string ComposeFlashReport(const PageLists& doc) {
     return ComposeAddressReport(
-        doc.listOf(TListKind::lkFlash),
-        "%s<tr><td class=\"yemei\" colspan=\"4\">Flash提取</td></tr>",
+        doc.listOf(ListKind::Flash), "%s<tr><td class=\"yemei\" colspan=\"4\">Flash提取</td></tr>",
         "%s<tr><td colspan=\"4\">没有任何动画。</td></tr></table></body></html>",
         "<td width=\"100\"><a href=\"%s\" target=\"_blank\"><object><param name=\"movie\" "
         "value=\"%s\"><embed src=\"%s\"></embed></object></a><a href=%s target=_blank "
         "onclick=\"return false;\">保存本Flash</a></td>");
 }
 
-std::string ComposeOtherReport(const TWebPageDOC& doc) {
+std::string ComposeOtherReport(const PageLists& doc) {
     return ComposeAddressReport(
-        doc.listOf(TListKind::lkOther),
-        "%s<tr><td class=\"yemei\" colspan=\"4\">其他提取</td></tr>",
+        doc.listOf(ListKind::Other), "%s<tr><td class=\"yemei\" colspan=\"4\">其他提取</td></tr>",
         "%s<tr colspan=\"4\"><td>没有任何其他资源。</td></tr></table></body></html>",
         "<td width=\"100\"><a href=\"%s\" target=\"_blank\">%s</a></td>");
 }

@@ -20,9 +20,9 @@ std::vector<std::string> LoadTextResource(std::string_view name);
 // white space is percent-encoded, so an address reaches an unquoted attribute whole.
 std::string EscapeReportValue(std::string_view value);
 
-std::string ComposePictureReport(const TWebPageDOC& doc = WebPageDOC());
-std::string ComposeFlashReport(const TWebPageDOC& doc = WebPageDOC());
-std::string ComposeOtherReport(const TWebPageDOC& doc = WebPageDOC());
+std::string ComposePictureReport(const PageLists& doc);
+std::string ComposeFlashReport(const PageLists& doc);
+std::string ComposeOtherReport(const PageLists& doc);
 
 // The text as the view is given it: every line break CR LF, and one after the last line.
 std::string ReportDocumentText(std::string_view report);

@@ -117,7 +117,7 @@ std::vector<std::string> FindStyleSheetFlash(std::string_view styleSheetUrl,
 }
 
 void ScanPagePictures(std::string_view markup, std::string_view pageUrl, const ProgressStep& step,
-                      TWebPageDOC& doc) {
+                      PageLists& doc) {
     const auto advance = [&step] {
         if (step)
             step();
@@ -128,7 +128,7 @@ void ScanPagePictures(std::string_view markup, std::string_view pageUrl, const P
     for (const auto& extension : PagePictureExtensions()) {
         for (const auto& address : FindReferencesLowered(markup, lowered, extension, pageUrl)) {
             try {
-                AppendIfNotListed(TListKind::lkPicture, address, doc);
+                AppendIfNotListed(ListKind::Picture, address, doc);
             } catch (const ListsNotCreated&) {
                 // That address is skipped; the scan goes on as the lists may yet be usable.
             }
@@ -137,7 +137,7 @@ void ScanPagePictures(std::string_view markup, std::string_view pageUrl, const P
     }
 }
 
-void ScanPageFlash(std::string_view markup, std::string_view pageUrl, TWebPageDOC& doc) {
+void ScanPageFlash(std::string_view markup, std::string_view pageUrl, PageLists& doc) {
     const std::string lowered = core::AsciiLower(markup);
     static constexpr std::string_view kFlash = ".swf";
     try {
@@ -145,7 +145,7 @@ void ScanPageFlash(std::string_view markup, std::string_view pageUrl, TWebPageDO
                  [&](std::string_view reference) {
                      const std::string address = ResolveUrl(pageUrl, reference);
                      if (!IsPageOrSiteRoot(address))
-                         AppendIfNotListed(TListKind::lkFlash, address, doc);
+                         AppendIfNotListed(ListKind::Flash, address, doc);
                  });
     } catch (const ListsNotCreated&) {
         // Without a Flash list there is nothing to fill; what was appended stays.

@@ -38,12 +38,11 @@ std::vector<std::string> FindStyleSheetFlash(std::string_view styleSheetUrl,
 // Appends the markup's pictures to PictureList and PictureListCopy, extension by extension,
 // skipping addresses already listed. Calls `step` twice before the first extension and once
 // after each.
-void ScanPagePictures(std::string_view markup, std::string_view pageUrl,
-                      const ProgressStep& step = {}, TWebPageDOC& doc = WebPageDOC());
+void ScanPagePictures(std::string_view markup, std::string_view pageUrl, const ProgressStep& step,
+                      PageLists& doc);
 
 // Appends the markup's Flash movies (".swf") to FlashList, skipping addresses already listed
 // and addresses that name a page or a bare site.
-void ScanPageFlash(std::string_view markup, std::string_view pageUrl,
-                   TWebPageDOC& doc = WebPageDOC());
+void ScanPageFlash(std::string_view markup, std::string_view pageUrl, PageLists& doc);
 
 } // namespace pg::extract

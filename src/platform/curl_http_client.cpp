@@ -1,11 +1,10 @@
+#include "platform/atomic_file.h"
 #include "platform/http_client.h"
 
 #include <cstdio>
 #include <curl/curl.h>
-#include <filesystem>
 #include <memory>
 #include <mutex>
-#include <unistd.h>
 
 namespace pg::platform {
 
@@ -20,19 +19,41 @@ struct HeaderListDeleter {
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
-size_t AppendToString(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+// Where a GET's body goes: a string that may grow up to a limit.
+struct TextSink {
+    std::string* body;
+    long long limit;
+    bool tooLarge = false;
+};
+
+size_t AppendToText(char* data, size_t size, size_t count, void* target) {
+    auto* sink = static_cast<TextSink*>(target);
+    const size_t bytes = size * count;
+    if (static_cast<long long>(sink->body->size() + bytes) > sink->limit) {
+        sink->tooLarge = true;
+        return 0; // libcurl ends the transfer
+    }
+    sink->body->append(data, bytes);
+    return bytes;
 }
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* target) {
     return std::fwrite(data, size, count, static_cast<std::FILE*>(target)) * size;
 }
 
-int ReportProgress(void* target, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
-    const auto* progress = static_cast<const DownloadProgress*>(target);
-    if (*progress)
-        (*progress)(received, total);
+struct ProgressTarget {
+    const DownloadProgress* progress = nullptr;
+    std::stop_token stop;
+};
+
+// libcurl calls this often while data flows and about once a second while it does not, so a
+// stop is seen within a second or so.
+int OnProgress(void* target, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+    const auto* t = static_cast<const ProgressTarget*>(target);
+    if (t->stop.stop_requested())
+        return 1;
+    if (t->progress && *t->progress)
+        (*t->progress)(received, total);
     return 0;
 }
 
@@ -40,9 +61,10 @@ int ReportProgress(void* target, curl_off_t total, curl_off_t received, curl_off
 struct Request {
     CurlHandle handle{curl_easy_init()};
     HeaderList headers;
+    ProgressTarget progress;
     char error[CURL_ERROR_SIZE] = {};
 
-    Request(const std::string& url, const FetchPolicy& policy) {
+    Request(const std::string& url, const FetchPolicy& policy, std::stop_token stop) {
         if (!handle)
             throw FetchError("cannot start a request");
         CURL* h = handle.get();
@@ -60,15 +82,22 @@ struct Request {
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, policy.connectTimeoutMs);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, policy.lowSpeedSeconds);
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, policy.deadlineMs);
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L); // requests run on several threads
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR,
                          policy.allowFile ? "http,https,file" : "http,https");
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+        progress.stop = std::move(stop);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &progress);
     }
 
     void perform(const std::string& url) {
         const CURLcode rc = curl_easy_perform(handle.get());
+        if (rc == CURLE_ABORTED_BY_CALLBACK)
+            throw FetchError(url + ": cancelled");
         if (rc != CURLE_OK)
             throw FetchError(url + ": " + (error[0] ? error : curl_easy_strerror(rc)));
     }
@@ -87,56 +116,43 @@ CurlHttpClient::CurlHttpClient() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpResponse CurlHttpClient::get(const std::string& url, const FetchPolicy& policy) {
-    Request request(url, policy);
+HttpResponse CurlHttpClient::doGet(const std::string& url, const FetchPolicy& policy,
+                                   std::stop_token stop) {
+    Request request(url, policy, std::move(stop));
     HttpResponse response;
-    curl_easy_setopt(request.handle.get(), CURLOPT_WRITEFUNCTION, AppendToString);
-    curl_easy_setopt(request.handle.get(), CURLOPT_WRITEDATA, &response.body);
-    request.perform(url);
+    TextSink sink{&response.body, policy.maxTextBytes};
+    curl_easy_setopt(request.handle.get(), CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(policy.maxTextBytes));
+    curl_easy_setopt(request.handle.get(), CURLOPT_WRITEFUNCTION, AppendToText);
+    curl_easy_setopt(request.handle.get(), CURLOPT_WRITEDATA, &sink);
+    try {
+        request.perform(url);
+    } catch (const FetchError&) {
+        if (sink.tooLarge)
+            throw FetchError(url + ": larger than " + std::to_string(policy.maxTextBytes) +
+                             " bytes");
+        throw;
+    }
     response.contentType = request.contentType();
     return response;
 }
 
-void CurlHttpClient::download(const std::string& url, const std::string& path,
-                              const FetchPolicy& policy, const DownloadProgress& progress) {
-    const std::filesystem::path target(path);
-    std::string temporary =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        throw FetchError(path + ": cannot create a file in that folder");
-    std::FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        std::filesystem::remove(temporary);
-        throw FetchError(path + ": cannot write");
-    }
+void CurlHttpClient::doDownload(const std::string& url, const std::string& path,
+                                const FetchPolicy& policy, const DownloadProgress& progress,
+                                std::stop_token stop) {
+    std::unique_ptr<AtomicFile> file;
     try {
-        Request request(url, policy);
-        curl_easy_setopt(request.handle.get(), CURLOPT_WRITEFUNCTION, WriteToFile);
-        curl_easy_setopt(request.handle.get(), CURLOPT_WRITEDATA, file);
-        curl_easy_setopt(request.handle.get(), CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(request.handle.get(), CURLOPT_XFERINFOFUNCTION, ReportProgress);
-        curl_easy_setopt(request.handle.get(), CURLOPT_XFERINFODATA, &progress);
-        request.perform(url);
-        if (std::fclose(file) != 0) {
-            file = nullptr;
-            throw FetchError(path + ": cannot write");
-        }
-        file = nullptr;
-        std::error_code ec;
-        std::filesystem::permissions(temporary, std::filesystem::perms(0644), ec);
-        std::filesystem::rename(temporary, target, ec);
-        if (ec)
-            throw FetchError(path + ": " + ec.message());
-    } catch (...) {
-        // Whatever went wrong, no half-written file is left behind.
-        if (file)
-            std::fclose(file);
-        std::error_code ec;
-        std::filesystem::remove(temporary, ec);
-        throw;
+        file = std::make_unique<AtomicFile>(path);
+    } catch (const std::runtime_error& e) {
+        throw FetchError(e.what());
     }
+    Request request(url, policy, std::move(stop));
+    request.progress.progress = &progress;
+    curl_easy_setopt(request.handle.get(), CURLOPT_WRITEFUNCTION, WriteToFile);
+    curl_easy_setopt(request.handle.get(), CURLOPT_WRITEDATA, file->stream());
+    request.perform(url);
+    if (!file->commit())
+        throw FetchError(path + ": cannot write");
 }
 
 } // namespace pg::platform

@@ -1,35 +1,20 @@
 #include "platform/file_io.h"
 
+#include "platform/atomic_file.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace pg::platform {
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    std::error_code ec;
-    const std::filesystem::path target(path);
-    const std::filesystem::path temporary =
-        target.parent_path() /
-        ("." + target.filename().string() + "." + std::to_string(getpid()) + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
+    try {
+        AtomicFile file(path);
+        return file.write(bytes) && file.commit();
+    } catch (const std::runtime_error&) {
         return false;
     }
-    return true;
 }
 
 std::string EnsureFolder(const std::string& folder) {

@@ -5,8 +5,8 @@
 
 namespace pg::platform {
 
-// Writes to a temporary file beside the target and renames it into place, so a failed write
-// leaves no partial file and keeps an older file of that name. False when it could not.
+// Writes through an AtomicFile, so a failed write leaves no partial file and keeps an older
+// file of that name. False when it could not.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 // Creates the folder and its missing parents; returns the folder as given. A folder that

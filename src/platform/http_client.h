@@ -1,11 +1,12 @@
 #pragma once
 
-// HTTP GET and file download. Every request has a connect timeout and a low-speed timeout,
-// follows at most 10 redirects and treats HTTP status 400 or above as a failure, so no
-// request can hang the program.
+// HTTP GET and file download. Every request has a connect timeout, a low-speed timeout and
+// an overall deadline, follows at most 10 redirects, treats HTTP status 400 or above as a
+// failure and ends soon after its stop token is triggered, so no request can hang the program.
 
 #include <functional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 
 namespace pg::platform {
@@ -21,6 +22,13 @@ struct FetchPolicy {
     long connectTimeoutMs = 10000;
     // A transfer slower than one byte a second for this long is given up.
     long lowSpeedSeconds = 20;
+    // The whole request, redirects included, must be over within this time. Two minutes lets a
+    // large picture come in over a slow line, yet a drip-feeding server cannot keep a
+    // request alive for ever.
+    long deadlineMs = 120000;
+    // A text fetched to be scanned (a style sheet, a frame) larger than this is given up:
+    // real ones are well under a megabyte, and the scanners hold it in memory.
+    long long maxTextBytes = 32LL * 1024 * 1024;
     long maxRedirects = 10;
 };
 
@@ -35,13 +43,26 @@ using DownloadProgress = std::function<void(long long received, long long total)
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
-    // The body of the answer to a GET; throws FetchError. Safe to call from several threads.
-    virtual HttpResponse get(const std::string& url, const FetchPolicy& policy) = 0;
+
+    // The body of the answer to a GET, at most policy.maxTextBytes long; throws FetchError.
+    // Safe to call from several threads.
+    HttpResponse get(const std::string& url, const FetchPolicy& policy, std::stop_token stop = {}) {
+        return doGet(url, policy, stop);
+    }
     // Writes the resource to `path`: into a temporary file in the same folder, renamed into
     // place only when complete, so a failure leaves no file and keeps an older one. Throws
     // FetchError.
-    virtual void download(const std::string& url, const std::string& path,
-                          const FetchPolicy& policy, const DownloadProgress& progress = {}) = 0;
+    void download(const std::string& url, const std::string& path, const FetchPolicy& policy,
+                  const DownloadProgress& progress = {}, std::stop_token stop = {}) {
+        doDownload(url, path, policy, progress, stop);
+    }
+
+protected:
+    virtual HttpResponse doGet(const std::string& url, const FetchPolicy& policy,
+                               std::stop_token stop) = 0;
+    virtual void doDownload(const std::string& url, const std::string& path,
+                            const FetchPolicy& policy, const DownloadProgress& progress,
+                            std::stop_token stop) = 0;
 };
 
 // The request headers every GET sends.
@@ -52,9 +73,12 @@ inline constexpr const char* kRequestContentType = "text/html";
 class CurlHttpClient : public HttpClient {
 public:
     CurlHttpClient();
-    HttpResponse get(const std::string& url, const FetchPolicy& policy) override;
-    void download(const std::string& url, const std::string& path, const FetchPolicy& policy,
-                  const DownloadProgress& progress = {}) override;
+
+protected:
+    HttpResponse doGet(const std::string& url, const FetchPolicy& policy,
+                       std::stop_token stop) override;
+    void doDownload(const std::string& url, const std::string& path, const FetchPolicy& policy,
+                    const DownloadProgress& progress, std::stop_token stop) override;
 };
 
 } // namespace pg::platform

@@ -9,7 +9,7 @@
 namespace pg::platform {
 
 // An embedded browser as the logic sees it. The program's one is a QWebEngineView
-// (QtWebView); tests hand the logic a fake.
+// (PageView); tests hand the logic a fake.
 class WebView {
 public:
     struct Events {

@@ -16,7 +16,6 @@
 #include <thread>
 
 using namespace pg::testing;
-using pg::extract::WebPageDOC;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -97,7 +96,7 @@ protected:
     void load(const std::string& address) {
         f.create();
         f.child<QLineEdit>("EdtURL")->setText(QString::fromStdString(address));
-        ASSERT_TRUE(WaitForLoad(f.window->WebBrowser1().view(), [&] {
+        ASSERT_TRUE(WaitForLoad(f.window->pageView().view(), [&] {
             QTest::keyClick(f.child<QLineEdit>("EdtURL"), Qt::Key_Return);
         }));
     }
@@ -121,11 +120,11 @@ TEST_F(ExtractionTest, pictureReportOfMarkupStyleSheetAndFrameOnASecondServer) {
                               site("/img/b-2x.png"), site("/img/c.jpg"),
                               site("/img/d.jpg"),    site("/img/e.webp"),
                               site("/img/bg.gif"),   s_frames->url("/frames/inner.png")};
-    EXPECT_EQ(WebPageDOC().PictureList->entries(), expected);
-    EXPECT_EQ(WebPageDOC().PictureListCopy->entries(), expected);
-    EXPECT_TRUE(pg::extract::SaveAllPictures);
-    EXPECT_TRUE(f.preview->isVisible());
-    auto* bar = f.preview->ProgressBar1();
+    EXPECT_EQ(f.lists.PictureList->entries(), expected);
+    EXPECT_EQ(f.lists.PictureListCopy->entries(), expected);
+    EXPECT_TRUE(f.resources->SaveAllPictures);
+    EXPECT_TRUE(f.resources->isVisible());
+    auto* bar = f.resources->progressBar();
     EXPECT_EQ(bar->value(), bar->maximum());
 
     const std::string report = f.reportMarkup();
@@ -145,9 +144,9 @@ TEST_F(ExtractionTest, pictureReportOfMarkupStyleSheetAndFrameOnASecondServer) {
 TEST_F(ExtractionTest, flashReportShowsAMovieNamedOnlyInAStyleSheet) {
     load(site("/index.html"));
     ASSERT_TRUE(f.extract(3));
-    EXPECT_EQ(WebPageDOC().FlashList->entries(),
+    EXPECT_EQ(f.lists.FlashList->entries(),
               (Strings{site("/media/only-in-css.swf"), s_frames->url("/movies/f.swf")}));
-    EXPECT_FALSE(pg::extract::SaveAllPictures);
+    EXPECT_FALSE(f.resources->SaveAllPictures);
     const std::string report = f.reportMarkup();
     EXPECT_NE(report.find("<embed src=\"" + site("/media/only-in-css.swf") + "\">"),
               std::string::npos);
@@ -157,7 +156,7 @@ TEST_F(ExtractionTest, flashReportShowsAMovieNamedOnlyInAStyleSheet) {
 TEST_F(ExtractionTest, otherResourcesReportListsTheLinkedFiles) {
     load(site("/index.html"));
     ASSERT_TRUE(f.extract(5));
-    EXPECT_EQ(WebPageDOC().OtherResourceList->entries(),
+    EXPECT_EQ(f.lists.OtherResourceList->entries(),
               (Strings{site("/files/doc.pdf"), site("/files/pack.zip")}));
     const std::string report = f.reportMarkup();
     EXPECT_NE(report.find("其他提取"), std::string::npos);
@@ -172,7 +171,7 @@ TEST_F(ExtractionTest, styleSheetsAreSavedAndNamedInTheMessage) {
                        "\r\n" + site("/css/cut.css") + "\r\n,你可以在『已保存资源列表』中找到。"}));
     EXPECT_EQ(TempFolder::Read(pictureFolder() + "site.css"),
               TempFolder::Read(FixturePath("pipeline/css/site.css")));
-    EXPECT_FALSE(f.preview->isVisible()) << "the style-sheet kind shows no report";
+    EXPECT_FALSE(f.resources->isVisible()) << "the style-sheet kind shows no report";
     auto* saved = f.child<QListWidget>("BitmapListBox");
     ASSERT_EQ(saved->count(), 1);
     EXPECT_EQ(saved->item(0)->text(), "site.css");
@@ -181,28 +180,27 @@ TEST_F(ExtractionTest, styleSheetsAreSavedAndNamedInTheMessage) {
 TEST_F(ExtractionTest, aPageOfTwentyMegabytes) {
     load(site("/big.html"));
     ASSERT_TRUE(f.extract(2));
-    EXPECT_EQ(WebPageDOC().PictureList->entries(),
-              (Strings{site("/first.gif"), site("/last.png")}));
+    EXPECT_EQ(f.lists.PictureList->entries(), (Strings{site("/first.gif"), site("/last.png")}));
 }
 
 TEST_F(ExtractionTest, morePagesOfFlashHitsThanOneScanLooksAt) {
     load(site("/movies.html"));
     ASSERT_TRUE(f.extract(3));
-    ASSERT_EQ(WebPageDOC().FlashList->count(), 10000u);
-    EXPECT_EQ(WebPageDOC().FlashList->entries().back(), site("/m9999.swf"));
+    ASSERT_EQ(f.lists.FlashList->count(), 10000u);
+    EXPECT_EQ(f.lists.FlashList->entries().back(), site("/m9999.swf"));
     const std::string report = f.reportMarkup();
     EXPECT_EQ(Count(report, ">保存本Flash</a>"), 10000) << "a report past the 2 MB text limit";
 }
 
 TEST_F(ExtractionTest, aKindPickedWhileAnExtractionRunsIsIgnored) {
     load(site("/index.html"));
-    QSignalSpy reportLoaded(f.preview->WebBrowser1().view(), &QWebEngineView::loadFinished);
+    QSignalSpy reportLoaded(f.resources->reportView().view(), &QWebEngineView::loadFinished);
     f.clickKind(2);
-    ASSERT_TRUE(WaitUntil([&] { return f.window->ExtractionRunning(); }));
+    ASSERT_TRUE(WaitUntil([&] { return f.window->extractionRunning(); }));
     f.clickKind(1); // while the slow frame is still being fetched
-    ASSERT_TRUE(WaitUntil([&] { return !f.window->ExtractionRunning(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !f.window->extractionRunning(); }));
     EXPECT_FALSE(f.child<QPlainTextEdit>("MmMessage")->isVisible());
-    EXPECT_EQ(WebPageDOC().PictureList->count(), 8u);
+    EXPECT_EQ(f.lists.PictureList->count(), 8u);
 }
 
 TEST_F(ExtractionTest, everyKindWorksOnTheBundledStartPageOffline) {
@@ -216,19 +214,19 @@ TEST_F(ExtractionTest, everyKindWorksOnTheBundledStartPageOffline) {
                     .contains(QString::fromUtf8("欢迎使用 Zelko采页通")));
 
     ASSERT_TRUE(f.extract(2));
-    const auto& pictures = WebPageDOC().PictureList->entries();
+    const auto& pictures = f.lists.PictureList->entries();
     for (const char* name :
          {"logo.png", "photo.jpg", "flower.webp", "pattern.gif", "city-small.jpg", "city-large.jpg",
           "lazy.png", "bg-header.png", "frame-pic.png"})
         EXPECT_NE(std::find(pictures.begin(), pictures.end(), img + name), pictures.end()) << name;
 
     ASSERT_TRUE(f.extract(3));
-    EXPECT_EQ(WebPageDOC().FlashList->entries(),
+    EXPECT_EQ(f.lists.FlashList->entries(),
               (Strings{pg::core::FileUrl(SourceSitePath() + "media/intro.swf"),
                        pg::core::FileUrl(SourceSitePath() + "media/banner.swf")}));
 
     ASSERT_TRUE(f.extract(5));
-    EXPECT_EQ(WebPageDOC().OtherResourceList->entries(),
+    EXPECT_EQ(f.lists.OtherResourceList->entries(),
               (Strings{pg::core::FileUrl(SourceSitePath() + "files/sample.zip"),
                        pg::core::FileUrl(SourceSitePath() + "files/guide.pdf")}));
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "browser/page_view.h"
+#include "browser/report_view.h"
+#include "extract/page_lists.h"
 #include "extras/site_pages.h"
 #include "platform/browser_pages.h"
 #include "platform/page_snapshot.h"
-#include "platform/qt_web_view.h"
-#include "save/preview_window.h"
+#include "save/resource_window.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
 
@@ -68,17 +70,13 @@ public:
         return s;
     }
 
-    ~MainWindowFixture() {
-        window.reset();
-        save::FrmPreview = nullptr;
-    }
+    ~MainWindowFixture() { window.reset(); }
 
-    app::TFrmWebpageAnalysis& create(std::optional<app::MainWindowServices> custom = {}) {
-        if (!preview) {
-            preview = std::make_unique<save::TFrmPreview>(opener, "file:///faq.html");
-            save::FrmPreview = preview.get();
-        }
-        window = std::make_unique<app::TFrmWebpageAnalysis>(custom ? *custom : services());
+    app::MainWindow& create(std::optional<app::MainWindowServices> custom = {}) {
+        if (!resources)
+            resources = std::make_unique<save::ResourceWindow>(opener, "file:///faq.html");
+        window =
+            std::make_unique<app::MainWindow>(custom ? *custom : services(), lists, *resources);
         window->show();
         QTest::qWait(0);
         return *window;
@@ -94,15 +92,15 @@ public:
 
     // Picks a kind and waits until its extraction has ended (and its report has loaded).
     bool extract(int kind, bool report = true) {
-        QSignalSpy reportLoaded(preview->WebBrowser1().view(), &QWebEngineView::loadFinished);
+        QSignalSpy reportLoaded(resources->reportView().view(), &QWebEngineView::loadFinished);
         clickKind(kind);
         return WaitUntil(
-            [&] { return !window->ExtractionRunning() && (!report || reportLoaded.count() > 0); });
+            [&] { return !window->extractionRunning() && (!report || reportLoaded.count() > 0); });
     }
 
     // The report's live markup, as the resource window shows it.
     std::string reportMarkup() {
-        const auto page = ReadSnapshot(preview->WebBrowser1());
+        const auto page = ReadSnapshot(resources->reportView());
         return page ? page->source : std::string();
     }
 
@@ -110,8 +108,9 @@ public:
     RecordingMessages messages;
     RecordingOpener opener;
     platform::NoBrowserPages pages;
-    std::unique_ptr<save::TFrmPreview> preview;
-    std::unique_ptr<app::TFrmWebpageAnalysis> window;
+    extract::PageLists lists;
+    std::unique_ptr<save::ResourceWindow> resources;
+    std::unique_ptr<app::MainWindow> window;
 };
 
 } // namespace pg::testing

@@ -1,6 +1,7 @@
 // One application object and one browser engine for all window tests.
 
 #include "app/guarded_application.h"
+#include "browser/engine.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     setenv("HOME", home.path().toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit().constData(), 1);
     QStandardPaths::setTestModeEnabled(true);
-    pg::app::PrepareBrowserEngine();
+    const pg::browser::EngineLifetime engine;
     pg::app::GuardedApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

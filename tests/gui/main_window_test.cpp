@@ -1,9 +1,9 @@
 // The main window with the real browser, against pages served on 127.0.0.1.
 
 #include "app/window_geometry.h"
-#include "browser/document_readers.h"
 #include "browser/fit_browser.h"
-#include "browser/frame_list.h"
+#include "extract/document_readers.h"
+#include "extract/frame_list.h"
 #include "gui_helpers.h"
 #include "support/test_server.h"
 
@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace pg::testing;
-using pg::app::TFrmWebpageAnalysis;
+using pg::app::MainWindow;
 
 namespace {
 
@@ -32,7 +32,7 @@ protected:
     static std::string url(const std::string& path) { return s_server->url(path); }
 
     QLineEdit* edtUrl() const { return f.child<QLineEdit>("EdtURL"); }
-    QWebEngineView* browser() const { return f.window->WebBrowser1().view(); }
+    QWebEngineView* browser() const { return f.window->pageView().view(); }
 
     // Types an address into the box and presses Enter, waiting for the page.
     bool typeAndEnter(const std::string& text) {
@@ -56,7 +56,7 @@ TEST(WindowGeometry, restoredBoundsAndBrowserPlacement) {
 }
 
 TEST_F(MainWindowTest, startUpStateWithoutASettingsFile) {
-    TFrmWebpageAnalysis& w = f.create();
+    MainWindow& w = f.create();
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Zelko采页通1.3"));
     auto* kinds = f.child<QListWidget>("LBDocType");
     ASSERT_EQ(kinds->count(), 6);
@@ -70,32 +70,32 @@ TEST_F(MainWindowTest, startUpStateWithoutASettingsFile) {
     EXPECT_EQ(f.child<QLineEdit>("EdtPicPath")->toolTip(),
               QString::fromUtf8("图片列表为此路径下的图片"));
     EXPECT_EQ(edtUrl()->text().toStdString(), f.services().site.HomePageUrl);
-    EXPECT_EQ(w.DefaultSavePath(), "/home/tester/");
-    EXPECT_EQ(w.CurPicName(), "");
+    EXPECT_EQ(w.defaultSavePath(), "/home/tester/");
+    EXPECT_EQ(w.curPicName(), "");
     EXPECT_EQ(f.child<QSplitter>("Splitter1")->sizes().value(0), 180);
-    EXPECT_FALSE(w.ExtractPending());
-    EXPECT_TRUE(w.WebBrowser1().locationUrl().empty()) << "nothing loads by itself";
+    EXPECT_FALSE(w.extractPending());
+    EXPECT_TRUE(w.pageView().locationUrl().empty()) << "nothing loads by itself";
 }
 
 TEST_F(MainWindowTest, browserStaysEightPixelsInsideItsPane) {
-    TFrmWebpageAnalysis& w = f.create();
+    MainWindow& w = f.create();
     for (const QSize size : {QSize(900, 700), QSize(1100, 800)}) {
         w.resize(size);
         QTest::qWait(50);
         auto* pane = f.child<QWidget>("PnlMain");
         EXPECT_EQ(browser()->geometry(), QRect(8, 8, pane->width() - 16, pane->height() - 16));
     }
-    w.SwitchPane(false);
+    w.switchPane(false);
     EXPECT_FALSE(f.child<QWidget>("PnlMain")->isVisible());
     EXPECT_TRUE(f.child<QWidget>("MmMessage")->isVisible());
-    w.SwitchPane(true);
+    w.switchPane(true);
     auto* pane = f.child<QWidget>("PnlMain");
     EXPECT_EQ(browser()->geometry(), QRect(8, 8, pane->width() - 16, pane->height() - 16));
 }
 
 TEST_F(MainWindowTest, closingOpensTheExitPageAndWritesTheSixKeysInOrder) {
     f.create();
-    QSignalSpy closed(f.window.get(), &TFrmWebpageAnalysis::closed);
+    QSignalSpy closed(f.window.get(), &MainWindow::closed);
     QTest::mouseClick(f.child<QPushButton>("SpeedButton9"), Qt::LeftButton);
     EXPECT_EQ(closed.count(), 1);
     f.window.reset();
@@ -152,15 +152,15 @@ TEST_F(MainWindowTest, aSettingsFolderThatCannotBeWrittenEndsQuietly) {
 TEST_F(MainWindowTest, enterLoadsAServedPageAndTheReadersSeeIt) {
     f.create();
     ASSERT_TRUE(typeAndEnter(url("/simple.html")));
-    const auto page = ReadSnapshot(f.window->WebBrowser1());
+    const auto page = ReadSnapshot(f.window->pageView());
     ASSERT_TRUE(page);
-    EXPECT_EQ(pg::browser::ReadPageUrl(*page), url("/simple.html"));
-    const std::string source = pg::browser::ReadPageSource(*page);
+    EXPECT_EQ(pg::extract::ReadPageUrl(*page), url("/simple.html"));
+    const std::string source = pg::extract::ReadPageSource(*page);
     EXPECT_TRUE(source.starts_with("<html>")) << source;
     EXPECT_EQ(source.find("DOCTYPE"), std::string::npos);
     EXPECT_EQ(source.find("a comment before"), std::string::npos);
     EXPECT_NE(source.find("<p>正文X</p>"), std::string::npos);
-    EXPECT_EQ(pg::browser::ReadPageText(*page), "标题T正文X");
+    EXPECT_EQ(pg::extract::ReadPageText(*page), "标题T正文X");
     auto* progress = f.child<QProgressBar>("ProgressBar1");
     EXPECT_EQ(progress->value(), progress->maximum());
 }
@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, aHostWithoutSchemeGetsHttpWrittenIntoTheBox) {
     const std::string bare = url("/simple.html").substr(7);
     ASSERT_TRUE(typeAndEnter("  " + bare + "  "));
     EXPECT_EQ(edtUrl()->text().toStdString(), "http://" + bare);
-    EXPECT_EQ(f.window->WebBrowser1().locationUrl(), "http://" + bare);
+    EXPECT_EQ(f.window->pageView().locationUrl(), "http://" + bare);
     EXPECT_TRUE(f.child<QWidget>("PnlBrowserPages")->isVisible())
         << "writing the prefixed address is a change of the box, which opens the picker";
     QTest::mouseClick(f.child<QWidget>("SbPicName"), Qt::LeftButton, {}, QPoint(2, 2));
@@ -203,10 +203,10 @@ TEST_F(MainWindowTest, aKindPickedBeforeAnyPageExtractsWhenTheTypedPageCompletes
     auto* text = f.child<QPlainTextEdit>("MmMessage");
     ASSERT_TRUE(WaitForLoad(browser(), [&] {
         f.clickKind(1);
-        EXPECT_TRUE(f.window->ExtractPending());
+        EXPECT_TRUE(f.window->extractPending());
     }));
     ASSERT_TRUE(WaitUntil([&] { return text->isVisible(); }));
-    EXPECT_FALSE(f.window->ExtractPending());
+    EXPECT_FALSE(f.window->extractPending());
     EXPECT_EQ(text->toPlainText(), QString::fromUtf8("标题T正文X"));
 }
 
@@ -215,27 +215,27 @@ TEST_F(MainWindowTest, aKindPickedWithNoPageAndABlankBoxAsksForAPage) {
     edtUrl()->setText("   ");
     f.clickKind(1);
     EXPECT_EQ(f.messages.shown, (std::vector<std::string>{"请选择一个网页"}));
-    EXPECT_TRUE(f.window->ExtractPending());
-    EXPECT_TRUE(f.window->WebBrowser1().locationUrl().empty());
+    EXPECT_TRUE(f.window->extractPending());
+    EXPECT_TRUE(f.window->pageView().locationUrl().empty());
 }
 
 TEST_F(MainWindowTest, framesetAndBodylessDocuments) {
     f.create();
     ASSERT_TRUE(typeAndEnter(url("/frameset.html")));
-    auto page = ReadSnapshot(f.window->WebBrowser1());
+    auto page = ReadSnapshot(f.window->pageView());
     ASSERT_TRUE(page);
-    const std::string source = pg::browser::ReadPageSource(*page);
+    const std::string source = pg::extract::ReadPageSource(*page);
     EXPECT_TRUE(source.starts_with("<html>")) << source;
     EXPECT_NE(source.find("<frameset"), std::string::npos);
-    EXPECT_EQ(pg::browser::ListFrames(*page),
+    EXPECT_EQ(pg::extract::ListFrames(*page),
               (std::vector<std::string>{url("/simple.html"), url("/simple.html")}));
 
     ASSERT_TRUE(typeAndEnter(url("/drawing.svg")));
-    page = ReadSnapshot(f.window->WebBrowser1());
+    page = ReadSnapshot(f.window->pageView());
     ASSERT_TRUE(page);
-    EXPECT_EQ(pg::browser::ReadPageUrl(*page), url("/drawing.svg"));
-    EXPECT_EQ(pg::browser::ReadPageSource(*page), "");
-    EXPECT_EQ(pg::browser::ReadPageText(*page), "");
+    EXPECT_EQ(pg::extract::ReadPageUrl(*page), url("/drawing.svg"));
+    EXPECT_EQ(pg::extract::ReadPageSource(*page), "");
+    EXPECT_EQ(pg::extract::ReadPageText(*page), "");
 }
 
 TEST_F(MainWindowTest, aFailureInAClickHandlerShowsNothingAndTheProgramGoesOn) {
@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, errorPageTestPlacesTheView) {
     QWebEngineView* view = browser();
     const auto fit = [&](int w, int h) {
         std::optional<bool> result;
-        pg::browser::FitBrowserIfLoaded(f.window->WebBrowser1(), w, h,
+        pg::browser::FitBrowserIfLoaded(f.window->pageView(), w, h,
                                         [&](bool loaded) { result = loaded; });
         EXPECT_TRUE(WaitUntil([&] { return result.has_value(); }));
         return result.value_or(true);

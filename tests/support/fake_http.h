@@ -15,8 +15,9 @@ public:
         m_answers[url] = {std::move(body), std::move(contentType)};
     }
 
-    platform::HttpResponse get(const std::string& url,
-                               const platform::FetchPolicy& policy) override {
+protected:
+    platform::HttpResponse doGet(const std::string& url, const platform::FetchPolicy& policy,
+                                 std::stop_token) override {
         std::lock_guard lock(m_mutex);
         requested.push_back(url);
         if (url.starts_with("file:") && !policy.allowFile)
@@ -27,11 +28,12 @@ public:
         return answer->second;
     }
 
-    void download(const std::string& url, const std::string&, const platform::FetchPolicy&,
-                  const platform::DownloadProgress&) override {
+    void doDownload(const std::string& url, const std::string&, const platform::FetchPolicy&,
+                    const platform::DownloadProgress&, std::stop_token) override {
         throw platform::FetchError(url + ": downloads are not served here");
     }
 
+public:
     std::vector<std::string> requested;
 
 private:

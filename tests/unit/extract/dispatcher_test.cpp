@@ -1,165 +1,93 @@
 #include "extract/dispatcher.h"
+#include "extract/extractor.h"
 #include "support/fake_http.h"
 #include "support/fake_web_view.h"
+#include "support/owner_queue.h"
 #include "support/temp_folder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace pg::extract;
 
 namespace {
 
-// The main window as the dispatcher sees it: panes, text pane, address box, messages.
-class FakeHost : public ExtractionHost {
+// The main window as the kind list's flow and the extractor see it.
+class FakeWindow : public DispatchWindow, public ExtractionOutput {
 public:
-    int SelectedKind() const override { return kind; }
-    void ClearMessage() override { message.clear(); }
-    void SetMessageText(const std::string& text) override { message = text; }
-    void SwitchPane(bool browserPane) override { browserPaneShown = browserPane; }
-    void HideBrowserPages() override { pickerShown = false; }
-    std::string AddressBoxText() const override { return addressBox; }
-    pg::platform::WebView& Browser() override { return browser; }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void ShowPreview() override { previewShown = true; }
-    void StartProgress(int total) override {
-        progressTotal = total;
-        steps = 0;
+    int selectedKind() const override { return kind; }
+    void clearText() override { text.clear(); }
+    void switchPane(bool browserPane) override { browserPaneShown = browserPane; }
+    void hidePicker() override { pickerShown = false; }
+    std::string addressBoxText() const override { return addressBox; }
+    void showMessage(const std::string& message) override { messages.push_back(message); }
+
+    void extractionStarted(DocKind started, int steps) override {
+        startedKinds.push_back(started);
+        progressTotal = steps;
     }
-    void StepProgress() override { ++steps; }
-    void FinishProgress() override { finished = true; }
-    void ShowReport(const std::string& text, bool local) override {
-        report = text;
-        reportOfLocalPage = local;
+    void extractionStepped() override { ++steps; }
+    void extractionFinished(const ExtractionResult& result) override {
+        results.push_back(result);
+        if (result.kind == DocKind::Text)
+            text = result.text;
     }
-    std::string PictureFolder() override { return folder.slashed() + "web"; }
-    void RefreshSavedList() override { ++refreshes; }
-    pg::platform::HttpClient& Http() override { return http; }
-    void ProcessEvents() override {}
+    void extractionFailed(const std::string& reason) override { failures.push_back(reason); }
 
     int kind = 0;
-    std::string message = "old text";
+    std::string text = "old text";
     bool browserPaneShown = true;
     bool pickerShown = true;
     std::string addressBox;
     std::vector<std::string> messages;
-    pg::testing::FakeWebView browser;
-    pg::testing::FakeHttp http;
-    pg::testing::TempFolder folder;
-    bool previewShown = false;
-    int progressTotal = -1, steps = 0, refreshes = 0;
-    bool finished = false;
-    std::string report;
-    bool reportOfLocalPage = false;
+    std::vector<DocKind> startedKinds;
+    int progressTotal = -1, steps = 0;
+    std::vector<ExtractionResult> results;
+    std::vector<std::string> failures;
 };
 
 class DispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreatePageLists(doc);
-        host.browser.location = "http://example.org/";
-        host.browser.snapshot.url = "http://example.org/";
-        host.browser.snapshot.hasBody = true;
-        host.browser.snapshot.title = "A";
-        host.browser.snapshot.bodyText = "B";
-        host.browser.setEvents({{}, {}, [this](bool) { dispatcher.DocumentComplete(); }});
+        CreatePageLists(lists);
+        browser.location = "http://example.org/";
+        browser.snapshot.url = "http://example.org/";
+        browser.snapshot.hasBody = true;
+        browser.snapshot.title = "A";
+        browser.snapshot.bodyText = "B";
+        browser.setEvents({{}, {}, [this](bool) { dispatcher.onDocumentComplete(); }});
     }
-    FakeHost host;
-    TWebPageDOC doc;
-    Dispatcher dispatcher{host, doc};
+
+    ExtractorServices services() {
+        ExtractorServices s;
+        s.http = &http;
+        s.pictureFolder = [this] { return pictureFolder(); };
+        s.post = owner.post();
+        return s;
+    }
+    std::string pictureFolder() const { return folder.slashed() + "web"; }
+
+    // Runs the owner's side until the extraction under way has ended.
+    bool finish() {
+        return owner.runUntil([this] { return !extractor.running(); });
+    }
+
+    pg::testing::TempFolder folder;
+    pg::testing::FakeHttp http;
+    pg::testing::FakeWebView browser;
+    pg::testing::OwnerQueue owner;
+    FakeWindow window;
+    PageLists lists;
+    Extractor extractor{browser, lists, window, services()};
+    Dispatcher dispatcher{window, browser, extractor};
 };
-
-} // namespace
-
-TEST_F(DispatcherTest, textKindShowsTitleAndTextInTheTextPane) {
-    host.kind = 1;
-    dispatcher.LBDocTypeClick();
-    EXPECT_EQ(doc.CurrentPageText, "AB");
-    EXPECT_EQ(host.message, "AB");
-    EXPECT_FALSE(host.browserPaneShown);
-    EXPECT_FALSE(host.pickerShown);
-
-    host.kind = 0;
-    dispatcher.LBDocTypeClick();
-    EXPECT_EQ(host.message, "");
-    EXPECT_TRUE(host.browserPaneShown);
-}
-
-TEST_F(DispatcherTest, noKindClearsTheTextAndShowsThePageLeavingListsAlone) {
-    doc.appendPicture("http://example.org/a.gif");
-    host.kind = -1;
-    host.browserPaneShown = false;
-    dispatcher.ExtractFormWebpage();
-    EXPECT_EQ(host.message, "");
-    EXPECT_TRUE(host.browserPaneShown);
-    EXPECT_EQ(doc.PictureList->count(), 1u);
-}
-
-TEST_F(DispatcherTest, aBodylessDocumentGivesAnEmptyText) {
-    host.kind = 1;
-    host.browser.snapshot.hasBody = false;
-    dispatcher.ExtractFormWebpage();
-    EXPECT_EQ(host.message, "");
-    EXPECT_FALSE(host.browserPaneShown);
-}
-
-TEST_F(DispatcherTest, withoutAPageAClickLoadsTheTypedTextAndExtractsOnceWhenItCompletes) {
-    host.browser.location.clear();
-    host.addressBox = " example.org ";
-    host.kind = 1;
-    dispatcher.LBDocTypeClick();
-    EXPECT_TRUE(dispatcher.ExtractPending());
-    EXPECT_EQ(host.browser.navigations, (std::vector<std::string>{" example.org "}));
-    EXPECT_EQ(host.message, "old text") << "nothing is extracted before the document completes";
-
-    host.browser.location = "http://example.org/";
-    host.browser.completeDocument();
-    EXPECT_FALSE(dispatcher.ExtractPending());
-    EXPECT_EQ(host.message, "AB");
-
-    host.message = "untouched";
-    host.browser.completeDocument();
-    EXPECT_EQ(host.message, "untouched") << "a later document completes without extracting";
-}
-
-TEST_F(DispatcherTest, withoutAPageAndABlankBoxItAsksForAPageAndStaysArmed) {
-    host.browser.location.clear();
-    host.addressBox = "   ";
-    host.kind = 1;
-    dispatcher.LBDocTypeClick();
-    EXPECT_EQ(host.messages, (std::vector<std::string>{"请选择一个网页"}));
-    EXPECT_TRUE(host.browser.navigations.empty());
-    EXPECT_TRUE(dispatcher.ExtractPending());
-
-    host.kind = 0; // the kind selected when the page completes is the one extracted
-    host.browserPaneShown = false;
-    host.browser.location = "http://example.org/";
-    host.browser.completeDocument();
-    EXPECT_TRUE(host.browserPaneShown);
-    EXPECT_FALSE(dispatcher.ExtractPending());
-}
-
-TEST_F(DispatcherTest, aPickWhileTheDocumentIsBeingReadIsIgnored) {
-    host.browser.answerReadsAtOnce = false;
-    host.kind = 1;
-    dispatcher.LBDocTypeClick();
-    EXPECT_TRUE(dispatcher.Running());
-    host.kind = 0;
-    dispatcher.LBDocTypeClick();
-    EXPECT_EQ(host.browser.pendingReads.size(), 1u);
-    host.browser.answerPendingReads();
-    EXPECT_FALSE(dispatcher.Running());
-    EXPECT_EQ(host.message, "AB");
-    EXPECT_FALSE(host.browserPaneShown);
-}
-
-namespace {
 
 // A page with one picture in its markup, a style sheet with two more (one of them the same as
 // in the markup) and a Flash movie, and a frame with a picture and a movie of its own.
-void ServeSamplePage(FakeHost& host) {
-    auto& page = host.browser.snapshot;
+void ServeSamplePage(pg::testing::FakeWebView& browser, pg::testing::FakeHttp& http) {
+    auto& page = browser.snapshot;
     page.url = "http://example.org/a/index.html";
-    host.browser.location = page.url;
+    browser.location = page.url;
     page.source =
         "<html><head><link rel=stylesheet href=\"css/site.css\"></head><body>"
         "<img src=\"img/a.gif\"><embed src=\"m/intro.swf\">"
@@ -167,81 +95,184 @@ void ServeSamplePage(FakeHost& host) {
     page.links = {"http://example.org/a/files/x.zip", "http://example.org/a/page.html",
                   "http://example.org/a/m/linked.swf"};
     page.frameTree = {true, page.url, {{true, "http://example.org/a/f/frame.html", {}}}};
-    host.http.serve("http://example.org/a/css/site.css",
-                    "body{background:url(../img/A.GIF)}\n.x{background:url(../img/bg.png)}\n"
-                    ".b{background:url(../m/banner.swf)}");
-    host.http.serve("http://example.org/a/f/frame.html", "<img src=pic.jpg><embed src=inner.swf>",
-                    "text/html");
+    http.serve("http://example.org/a/css/site.css",
+               "body{background:url(../img/A.GIF)}\n.x{background:url(../img/bg.png)}\n"
+               ".b{background:url(../m/banner.swf)}");
+    http.serve("http://example.org/a/f/frame.html", "<img src=pic.jpg><embed src=inner.swf>",
+               "text/html");
 }
 
 } // namespace
 
+TEST_F(DispatcherTest, textKindGivesTitleAndTextAndThePageKindShowsThePage) {
+    window.kind = 1;
+    dispatcher.onKindClicked();
+    EXPECT_FALSE(window.pickerShown);
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(lists.CurrentPageText, "AB");
+    EXPECT_EQ(window.text, "AB");
+
+    window.kind = 0;
+    window.browserPaneShown = false;
+    dispatcher.onKindClicked();
+    EXPECT_EQ(window.text, "");
+    EXPECT_TRUE(window.browserPaneShown);
+    EXPECT_FALSE(extractor.running());
+}
+
+TEST_F(DispatcherTest, noKindClearsTheTextAndShowsThePageLeavingListsAlone) {
+    lists.appendPicture("http://example.org/a.gif");
+    window.kind = -1;
+    window.browserPaneShown = false;
+    dispatcher.extractSelectedKind();
+    EXPECT_EQ(window.text, "");
+    EXPECT_TRUE(window.browserPaneShown);
+    EXPECT_FALSE(extractor.running());
+    EXPECT_EQ(lists.PictureList->count(), 1u);
+}
+
+TEST_F(DispatcherTest, withoutAPageAClickLoadsTheTypedTextAndExtractsOnceWhenItCompletes) {
+    browser.location.clear();
+    window.addressBox = " example.org ";
+    window.kind = 1;
+    dispatcher.onKindClicked();
+    EXPECT_TRUE(dispatcher.extractPending());
+    EXPECT_EQ(browser.navigations, (std::vector<std::string>{" example.org "}));
+    EXPECT_FALSE(extractor.running()) << "nothing is extracted before the document completes";
+
+    browser.location = "http://example.org/";
+    browser.completeDocument();
+    EXPECT_FALSE(dispatcher.extractPending());
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(window.text, "AB");
+
+    browser.completeDocument();
+    EXPECT_FALSE(extractor.running()) << "a later document completes without extracting";
+    EXPECT_EQ(window.results.size(), 1u);
+}
+
+TEST_F(DispatcherTest, withoutAPageAndABlankBoxItAsksForAPageAndStaysArmed) {
+    browser.location.clear();
+    window.addressBox = "   ";
+    window.kind = 1;
+    dispatcher.onKindClicked();
+    EXPECT_EQ(window.messages, (std::vector<std::string>{"请选择一个网页"}));
+    EXPECT_TRUE(browser.navigations.empty());
+    EXPECT_TRUE(dispatcher.extractPending());
+
+    window.kind = 0; // the kind selected when the page completes is the one extracted
+    window.browserPaneShown = false;
+    browser.location = "http://example.org/";
+    browser.completeDocument();
+    EXPECT_TRUE(window.browserPaneShown);
+    EXPECT_FALSE(dispatcher.extractPending());
+}
+
+TEST_F(DispatcherTest, aPickWhileAnExtractionRunsIsIgnored) {
+    browser.answerReadsAtOnce = false;
+    window.kind = 1;
+    dispatcher.onKindClicked();
+    EXPECT_TRUE(extractor.running());
+    window.kind = 2;
+    dispatcher.onKindClicked();
+    EXPECT_EQ(browser.pendingReads.size(), 1u);
+    browser.answerPendingReads();
+    ASSERT_TRUE(finish());
+    ASSERT_EQ(window.results.size(), 1u);
+    EXPECT_EQ(window.results[0].kind, DocKind::Text);
+}
+
 TEST_F(DispatcherTest, pictureKindScansMarkupStyleSheetsAndFramesIntoAReport) {
-    ServeSamplePage(host);
-    host.kind = 2;
-    doc.FlashList->append("http://example.org/kept.swf");
-    dispatcher.LBDocTypeClick();
-    EXPECT_TRUE(SaveAllPictures);
-    EXPECT_TRUE(host.previewShown);
-    EXPECT_EQ(doc.PictureList->entries(),
+    ServeSamplePage(browser, http);
+    window.kind = 2;
+    lists.FlashList->append("http://example.org/kept.swf");
+    dispatcher.onKindClicked();
+    ASSERT_TRUE(finish());
+    ASSERT_EQ(window.results.size(), 1u);
+    const ExtractionResult& result = window.results[0];
+    EXPECT_EQ(window.startedKinds, (std::vector<DocKind>{DocKind::Pictures}));
+    EXPECT_EQ(lists.PictureList->entries(),
               (std::vector<std::string>{"http://example.org/a/img/a.gif",
                                         "http://example.org/a/img/bg.png",
                                         "http://example.org/a/f/pic.jpg"}));
-    EXPECT_EQ(doc.PictureListCopy->entries(), doc.PictureList->entries());
-    EXPECT_EQ(doc.FlashList->count(), 1u) << "the picture kind leaves the Flash list alone";
-    EXPECT_EQ(host.progressTotal, 16 + 2 + 1 + 16);
-    EXPECT_EQ(host.steps, host.progressTotal);
-    EXPECT_TRUE(host.finished);
-    EXPECT_NE(host.report.find("图片提取"), std::string::npos);
-    EXPECT_NE(host.report.find("<img src=\"http://example.org/a/f/pic.jpg\""), std::string::npos);
-    EXPECT_FALSE(host.reportOfLocalPage);
-    EXPECT_EQ(pg::testing::TempFolder::Read(host.PictureFolder() + "/site.css").substr(0, 4),
-              "body");
-    EXPECT_EQ(host.refreshes, 1);
-    EXPECT_FALSE(dispatcher.Running());
+    EXPECT_EQ(lists.PictureListCopy->entries(), lists.PictureList->entries());
+    EXPECT_EQ(lists.FlashList->count(), 1u) << "the picture kind leaves the Flash list alone";
+    EXPECT_EQ(window.progressTotal, 16 + 2 + 1 + 16);
+    EXPECT_EQ(window.steps, window.progressTotal) << "every step arrives before the result";
+    ASSERT_TRUE(result.report);
+    EXPECT_NE(result.report->find("图片提取"), std::string::npos);
+    EXPECT_NE(result.report->find("<img src=\"http://example.org/a/f/pic.jpg\""),
+              std::string::npos);
+    EXPECT_FALSE(result.pageIsLocal);
+    EXPECT_TRUE(result.savedFilesChanged);
+    EXPECT_EQ(pg::testing::TempFolder::Read(pictureFolder() + "/site.css").substr(0, 4), "body");
 }
 
 TEST_F(DispatcherTest, flashKindFindsMoviesOfTheMarkupStyleSheetsAndFrames) {
-    ServeSamplePage(host);
-    host.kind = 3;
-    SaveAllPictures = true;
-    dispatcher.LBDocTypeClick();
-    EXPECT_FALSE(SaveAllPictures);
-    EXPECT_EQ(doc.FlashList->entries(),
+    ServeSamplePage(browser, http);
+    window.kind = 3;
+    dispatcher.onKindClicked();
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(lists.FlashList->entries(),
               (std::vector<std::string>{"http://example.org/a/m/intro.swf",
                                         "http://example.org/a/m/banner.swf",
                                         "http://example.org/a/f/inner.swf"}));
-    EXPECT_NE(host.report.find("Flash提取"), std::string::npos);
-    EXPECT_NE(host.report.find("<embed src=\"http://example.org/a/m/banner.swf\">"),
+    ASSERT_TRUE(window.results.at(0).report);
+    EXPECT_NE(window.results[0].report->find("<embed src=\"http://example.org/a/m/banner.swf\">"),
               std::string::npos);
-    EXPECT_TRUE(host.browserPaneShown);
+    EXPECT_EQ(window.progressTotal, 2 + 1);
 }
 
 TEST_F(DispatcherTest, styleSheetKindSavesThemAndNamesThemAll) {
-    ServeSamplePage(host);
-    host.browser.snapshot.source += "<link rel=stylesheet href=\"/missing.css\">";
-    host.kind = 4;
-    host.browserPaneShown = false;
-    dispatcher.LBDocTypeClick();
-    EXPECT_EQ(host.messages, (std::vector<std::string>{"已保存http://example.org/a/css/site.css\r\n"
-                                                       "http://example.org/missing.css\r\n"
-                                                       ",你可以在『已保存资源列表』中找到。"}));
-    EXPECT_FALSE(host.previewShown);
-    EXPECT_FALSE(host.browserPaneShown) << "the pane is not changed";
-    EXPECT_TRUE(std::filesystem::exists(host.PictureFolder() + "/site.css"));
-    EXPECT_FALSE(std::filesystem::exists(host.PictureFolder() + "/missing.css"));
+    ServeSamplePage(browser, http);
+    browser.snapshot.source += "<link rel=stylesheet href=\"/missing.css\">";
+    window.kind = 4;
+    dispatcher.onKindClicked();
+    ASSERT_TRUE(finish());
+    const ExtractionResult& result = window.results.at(0);
+    EXPECT_EQ(result.message, "已保存http://example.org/a/css/site.css\r\n"
+                              "http://example.org/missing.css\r\n"
+                              ",你可以在『已保存资源列表』中找到。");
+    EXPECT_FALSE(result.report);
+    EXPECT_TRUE(std::filesystem::exists(pictureFolder() + "/site.css"));
+    EXPECT_FALSE(std::filesystem::exists(pictureFolder() + "/missing.css"));
 }
 
 TEST_F(DispatcherTest, otherKindReportsTheLinkedFiles) {
-    ServeSamplePage(host);
-    host.kind = 5;
-    SaveAllPictures = true;
-    dispatcher.LBDocTypeClick();
-    EXPECT_TRUE(SaveAllPictures) << "only the picture and Flash kinds choose what save-all saves";
-    EXPECT_EQ(doc.OtherResourceList->entries(),
+    ServeSamplePage(browser, http);
+    window.kind = 5;
+    dispatcher.onKindClicked();
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(lists.OtherResourceList->entries(),
               (std::vector<std::string>{"http://example.org/a/files/x.zip"}));
-    EXPECT_EQ(doc.FlashList->entries(),
+    EXPECT_EQ(lists.FlashList->entries(),
               (std::vector<std::string>{"http://example.org/a/m/linked.swf"}));
-    EXPECT_NE(host.report.find("其他提取"), std::string::npos);
-    EXPECT_TRUE(host.previewShown);
+    ASSERT_TRUE(window.results.at(0).report);
+    EXPECT_NE(window.results[0].report->find("其他提取"), std::string::npos);
+    EXPECT_FALSE(window.results[0].savedFilesChanged);
+}
+
+TEST_F(DispatcherTest, aCancelledExtractionDeliversNothingAndLeavesTheListsAsTheyWere) {
+    ServeSamplePage(browser, http);
+    lists.appendPicture("http://example.org/old.gif");
+    {
+        Extractor cancelled(browser, lists, window, services());
+        cancelled.start(DocKind::Pictures);
+        cancelled.cancel();
+        EXPECT_FALSE(cancelled.running());
+    } // waits for the worker, whatever it was doing
+    owner.runPending();
+    EXPECT_TRUE(window.results.empty());
+    EXPECT_EQ(window.steps, 0) << "no step of a cancelled extraction reaches the window";
+    EXPECT_EQ(lists.PictureList->entries(),
+              (std::vector<std::string>{"http://example.org/old.gif"}));
+}
+
+TEST_F(DispatcherTest, anExtractionThatCannotRunIsReportedAsAFailure) {
+    FreePageLists(lists);
+    window.kind = 2;
+    dispatcher.onKindClicked();
+    ASSERT_TRUE(owner.runUntil([this] { return !window.failures.empty(); }));
+    EXPECT_FALSE(extractor.running());
+    EXPECT_TRUE(window.results.empty());
 }

@@ -30,7 +30,7 @@ struct Harness {
     TempFolder folder;
     pg::testing::FakeHttp fake;
     pg::platform::CurlHttpClient curl;
-    TWebPageDOC doc;
+    PageLists doc;
     int steps = 0;
     Harness() { CreatePageLists(doc); }
     HarvestServices services(pg::platform::HttpClient& http, int parallel = 6) {
@@ -166,7 +166,7 @@ TEST(Harvest, concurrentFetchesGiveWhatOneAtATimeGives) {
 
 TEST(Harvest, missingListsEndTheOperationsQuietly) {
     Harness h;
-    TWebPageDOC none;
+    PageLists none;
     const auto page = Page("http://e.org/", "<link href=a.css>");
     EXPECT_NO_THROW(HarvestStyleSheetPictures(page, h.services(h.fake), none));
     EXPECT_NO_THROW(HarvestFrameFlash(page, h.services(h.fake), none));

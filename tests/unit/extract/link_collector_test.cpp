@@ -5,7 +5,7 @@
 using namespace pg::extract;
 
 TEST(CollectLinks, sortsLinksIntoFlashAndOtherResources) {
-    TWebPageDOC doc;
+    PageLists doc;
     CreatePageLists(doc);
     doc.OtherResourceList->append("http://example.org/stale.zip");
     doc.FlashList->append("http://example.org/movies/intro.swf");

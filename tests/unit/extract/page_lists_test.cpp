@@ -7,21 +7,21 @@ using namespace pg::extract;
 class PageListsTest : public ::testing::Test {
 protected:
     void SetUp() override { CreatePageLists(doc); }
-    TWebPageDOC doc;
+    PageLists doc;
 };
 
 TEST_F(PageListsTest, duplicateTestTrimsAndIgnoresAsciiCasePerKind) {
     doc.appendPicture("http://example.org/a.gif");
-    EXPECT_TRUE(IsAlreadyListed(TListKind::lkPicture, " HTTP://EXAMPLE.ORG/A.GIF ", doc));
-    EXPECT_FALSE(IsAlreadyListed(TListKind::lkFlash, " HTTP://EXAMPLE.ORG/A.GIF ", doc));
-    EXPECT_FALSE(IsAlreadyListed(TListKind::lkOther, "http://example.org/a.gif", doc));
+    EXPECT_TRUE(IsAlreadyListed(ListKind::Picture, " HTTP://EXAMPLE.ORG/A.GIF ", doc));
+    EXPECT_FALSE(IsAlreadyListed(ListKind::Flash, " HTTP://EXAMPLE.ORG/A.GIF ", doc));
+    EXPECT_FALSE(IsAlreadyListed(ListKind::Other, "http://example.org/a.gif", doc));
 }
 
 TEST_F(PageListsTest, blankInFrontIsFoundBothWays) {
     doc.FlashList->append(" http://example.org/m.swf");
     doc.OtherResourceList->append("http://example.org/f.zip");
-    EXPECT_TRUE(IsAlreadyListed(TListKind::lkFlash, "http://example.org/m.swf", doc));
-    EXPECT_TRUE(IsAlreadyListed(TListKind::lkOther, "\thttp://example.org/f.zip", doc));
+    EXPECT_TRUE(IsAlreadyListed(ListKind::Flash, "http://example.org/m.swf", doc));
+    EXPECT_TRUE(IsAlreadyListed(ListKind::Other, "\thttp://example.org/f.zip", doc));
 }
 
 TEST_F(PageListsTest, comparesAddressesWithoutFurtherNormalisation) {
@@ -29,25 +29,25 @@ TEST_F(PageListsTest, comparesAddressesWithoutFurtherNormalisation) {
     const char* different[] = {"http://example.org//a.gif", "http://example.org/a.gif?1",
                                "http://example.org/./a.gif"};
     for (const char* address : different)
-        EXPECT_FALSE(IsAlreadyListed(TListKind::lkPicture, address, doc)) << address;
+        EXPECT_FALSE(IsAlreadyListed(ListKind::Picture, address, doc)) << address;
 }
 
 TEST_F(PageListsTest, chineseBytesAreComparedExactly) {
     doc.appendPicture("http://example.org/图片.GIF");
-    EXPECT_TRUE(IsAlreadyListed(TListKind::lkPicture, "http://example.org/图片.gif", doc));
-    EXPECT_FALSE(IsAlreadyListed(TListKind::lkPicture, "http://example.org/图.gif", doc));
+    EXPECT_TRUE(IsAlreadyListed(ListKind::Picture, "http://example.org/图片.gif", doc));
+    EXPECT_FALSE(IsAlreadyListed(ListKind::Picture, "http://example.org/图.gif", doc));
 }
 
 TEST_F(PageListsTest, picturePairsStayInStep) {
     for (const char* a : {"http://x/1.gif", "http://x/2.png", "http://x/1.GIF", "http://x/3.jpg"})
-        AppendIfNotListed(TListKind::lkPicture, a, doc);
+        AppendIfNotListed(ListKind::Picture, a, doc);
     EXPECT_EQ(doc.PictureList->entries(),
               (std::vector<std::string>{"http://x/1.gif", "http://x/2.png", "http://x/3.jpg"}));
     EXPECT_EQ(doc.PictureListCopy->entries(), doc.PictureList->entries());
     doc.clearPictures();
     EXPECT_EQ(doc.PictureList->count(), 0u);
     EXPECT_EQ(doc.PictureListCopy->count(), 0u);
-    EXPECT_FALSE(IsAlreadyListed(TListKind::lkPicture, "http://x/1.gif", doc));
+    EXPECT_FALSE(IsAlreadyListed(ListKind::Picture, "http://x/1.gif", doc));
 }
 
 TEST_F(PageListsTest, cssListKeepsRepeatsAndJoinsWithCrLf) {
@@ -64,20 +64,20 @@ TEST_F(PageListsTest, appendAllKeepsOrderAndIndex) {
     doc.OtherResourceList->append("c");
     doc.OtherResourceList->appendAll(other);
     EXPECT_EQ(doc.OtherResourceList->entries(), (std::vector<std::string>{"c", "b", "A"}));
-    EXPECT_TRUE(IsAlreadyListed(TListKind::lkOther, "a", doc));
+    EXPECT_TRUE(IsAlreadyListed(ListKind::Other, "a", doc));
     doc.OtherResourceList->appendAll(*doc.OtherResourceList);
     EXPECT_EQ(doc.OtherResourceList->count(), 6u);
 }
 
 TEST(PageListsLifecycle, missingListsAnswerFalseAndAppendsFail) {
-    TWebPageDOC doc;
-    EXPECT_FALSE(IsAlreadyListed(TListKind::lkPicture, "x", doc));
-    EXPECT_THROW(AppendIfNotListed(TListKind::lkFlash, "x", doc), ListsNotCreated);
+    PageLists doc;
+    EXPECT_FALSE(IsAlreadyListed(ListKind::Picture, "x", doc));
+    EXPECT_THROW(AppendIfNotListed(ListKind::Flash, "x", doc), ListsNotCreated);
     CreatePageLists(doc);
     EXPECT_TRUE(doc.listsExist());
-    EXPECT_TRUE(AppendIfNotListed(TListKind::lkFlash, "x", doc));
-    EXPECT_FALSE(AppendIfNotListed(TListKind::lkFlash, "X", doc));
+    EXPECT_TRUE(AppendIfNotListed(ListKind::Flash, "x", doc));
+    EXPECT_FALSE(AppendIfNotListed(ListKind::Flash, "X", doc));
     FreePageLists(doc);
     EXPECT_FALSE(doc.listsExist());
-    EXPECT_FALSE(IsAlreadyListed(TListKind::lkFlash, "x", doc));
+    EXPECT_FALSE(IsAlreadyListed(ListKind::Flash, "x", doc));
 }

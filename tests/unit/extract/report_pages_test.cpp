@@ -22,7 +22,7 @@ protected:
             text += line + "\r\n";
         return text;
     }
-    TWebPageDOC doc;
+    PageLists doc;
 };
 
 std::string PictureCell(int i) {
@@ -112,6 +112,6 @@ TEST_F(ReportTest, documentTextEndsEveryLineWithCrLf) {
 }
 
 TEST(ReportWithoutLists, compositionFails) {
-    TWebPageDOC none;
+    PageLists none;
     EXPECT_THROW(ComposePictureReport(none), ListsNotCreated);
 }

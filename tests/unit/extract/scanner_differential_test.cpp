@@ -56,7 +56,7 @@ TEST(ScannerDifferential, pageScansMatchTheLiteralScan) {
     for (int round = 0; round < 300; ++round) {
         const std::string markup = Generate(rng, 10 + round % 200);
         const std::string& base = kBases[round % kBases.size()];
-        TWebPageDOC doc;
+        PageLists doc;
         CreatePageLists(doc);
         int steps = 0;
         ScanPagePictures(
@@ -97,7 +97,7 @@ TEST(ScannerDifferential, hitLimitMatchesTheLiteralScan) {
     for (int i = 0; i < ScanHitLimit + 50; ++i)
         markup += "<img src=p" + std::to_string(i % 9000) + ".gif><embed src=m" +
                   std::to_string(i % 7000) + ".SWF>";
-    TWebPageDOC doc;
+    PageLists doc;
     CreatePageLists(doc);
     ScanPagePictures(markup, kBases[0], {}, doc);
     ScanPageFlash(markup, kBases[0], doc);

@@ -65,7 +65,7 @@ TEST(StyleSheetScanners, orderByLineThenExtensionAndLowerCase) {
 class PageScanTest : public ::testing::Test {
 protected:
     void SetUp() override { CreatePageLists(doc); }
-    TWebPageDOC doc;
+    PageLists doc;
 };
 
 TEST_F(PageScanTest, picturesAreOrderedByExtensionAndStepSixteenTimes) {
@@ -109,7 +109,7 @@ TEST_F(PageScanTest, flashScanLooksAtNoMoreThanTheHitLimit) {
 }
 
 TEST(PageScanWithoutLists, scansSurviveMissingLists) {
-    TWebPageDOC doc;
+    PageLists doc;
     int steps = 0;
     EXPECT_NO_THROW(ScanPagePictures(
         "<img src=a.gif>", kPage, [&] { ++steps; }, doc));

@@ -1,6 +1,6 @@
-#include "platform/page_scripts.h"
+#include "browser/page_scripts.h"
 
-namespace pg::platform {
+namespace pg::browser {
 
 QString ReadDocumentScript() {
     return QStringLiteral(R"JS(
@@ -42,4 +42,4 @@ QString ReadBodyMarkupScript() {
         "(function () { return document.body ? document.body.outerHTML : null; })()");
 }
 
-} // namespace pg::platform
+} // namespace pg::browser

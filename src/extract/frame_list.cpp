@@ -1,6 +1,6 @@
-#include "browser/frame_list.h"
+#include "extract/frame_list.h"
 
-namespace pg::browser {
+namespace pg::extract {
 
 bool EnumFrames(const platform::FrameDocument& document, const FrameCallback& callback) {
     if (!document.loaded)
@@ -30,4 +30,4 @@ std::vector<std::string> ListFrames(const platform::PageSnapshot& page) {
     return addresses;
 }
 
-} // namespace pg::browser
+} // namespace pg::extract

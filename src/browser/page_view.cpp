@@ -1,6 +1,6 @@
-#include "platform/qt_web_view.h"
+#include "browser/page_view.h"
 
-#include "platform/page_scripts.h"
+#include "browser/page_scripts.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -15,7 +15,7 @@
 
 Q_LOGGING_CATEGORY(lcWebView, "pagegleaner.webview", QtInfoMsg)
 
-namespace pg::platform {
+namespace pg::browser {
 
 namespace {
 
@@ -23,9 +23,9 @@ std::string Utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-FrameDocument FrameTree(const QVariant& value) {
+platform::FrameDocument FrameTree(const QVariant& value) {
     const QVariantMap map = value.toMap();
-    FrameDocument node;
+    platform::FrameDocument node;
     node.loaded = map.value("loaded").toBool();
     node.url = Utf8(map.value("url").toString());
     for (const QVariant& child : map.value("frames").toList())
@@ -42,7 +42,7 @@ std::vector<std::string> Utf8List(const QVariant& value) {
 
 } // namespace
 
-QtWebView::QtWebView(QWidget* parent) : QObject(parent), m_view(new QWebEngineView(parent)) {
+PageView::PageView(QWidget* parent) : QObject(parent), m_view(new QWebEngineView(parent)) {
     connect(m_view, &QWebEngineView::loadStarted, this, [this] { m_lastLoadFailed = false; });
     connect(m_view, &QWebEngineView::loadProgress, this, [this](int progress) {
         if (m_events.progressChange)
@@ -69,7 +69,11 @@ QtWebView::QtWebView(QWidget* parent) : QObject(parent), m_view(new QWebEngineVi
     });
 }
 
-void QtWebView::navigate(const std::string& address) {
+QWidget* PageView::widget() const {
+    return m_view;
+}
+
+void PageView::navigate(const std::string& address) {
     const QString text = QString::fromUtf8(address.c_str());
     QUrl url(text, QUrl::TolerantMode);
     // Like the browser control this stands in for, a text without a scheme ("example.org",
@@ -77,15 +81,15 @@ void QtWebView::navigate(const std::string& address) {
     if (url.scheme().isEmpty())
         url = QUrl::fromUserInput(text.trimmed());
     if (!url.isValid())
-        throw NavigationError(address);
+        throw platform::NavigationError(address);
     m_view->load(url);
 }
 
-std::string QtWebView::locationUrl() const {
+std::string PageView::locationUrl() const {
     return Utf8(m_view->url().toString(QUrl::FullyEncoded));
 }
 
-void QtWebView::loadText(const std::string& html, const std::string& baseUrl) {
+void PageView::loadText(const std::string& html, const std::string& baseUrl) {
     // A text handed over directly may be at most 2 MB; a larger one goes through a file.
     static constexpr size_t kDirectLimit = 1500000;
     if (html.size() < kDirectLimit) {
@@ -104,11 +108,12 @@ void QtWebView::loadText(const std::string& html, const std::string& baseUrl) {
     m_view->load(QUrl::fromLocalFile(m_textFile->fileName()));
 }
 
-void QtWebView::readDocument(std::function<void(const PageSnapshot&)> done) {
+void PageView::readDocument(std::function<void(const platform::PageSnapshot&)> done) {
     // The answer comes either from the page or, if the page is stuck, from the timer; the
     // first one wins and the other is dropped.
-    auto pending = std::make_shared<std::function<void(const PageSnapshot&)>>(std::move(done));
-    auto finish = [pending](const PageSnapshot& snapshot) {
+    auto pending =
+        std::make_shared<std::function<void(const platform::PageSnapshot&)>>(std::move(done));
+    auto finish = [pending](const platform::PageSnapshot& snapshot) {
         if (!*pending)
             return;
         auto callback = std::move(*pending);
@@ -117,19 +122,19 @@ void QtWebView::readDocument(std::function<void(const PageSnapshot&)> done) {
             callback(snapshot);
         } catch (const std::exception& e) {
             // The browser calls back from its own machinery; nothing may escape into it.
-            qCDebug(lcWebView) << "document reader failed:" << e.what();
+            qCWarning(lcWebView) << "document reader failed:" << e.what();
         }
     };
-    PageSnapshot empty;
+    platform::PageSnapshot empty;
     empty.url = locationUrl();
     empty.frameTree.loaded = false;
     QTimer::singleShot(kReadTimeoutMs, this, [finish, empty] { finish(empty); });
-    QPointer<QtWebView> self(this);
+    QPointer<PageView> self(this);
     m_view->page()->runJavaScript(ReadDocumentScript(), QWebEngineScript::ApplicationWorld,
                                   [self, finish, empty](const QVariant& result) {
                                       if (!self)
                                           return;
-                                      PageSnapshot snapshot = empty;
+                                      platform::PageSnapshot snapshot = empty;
                                       const QVariantMap map = result.toMap();
                                       snapshot.hasBody = map.value("hasBody").toBool();
                                       if (snapshot.hasBody) {
@@ -143,4 +148,4 @@ void QtWebView::readDocument(std::function<void(const PageSnapshot&)> done) {
                                   });
 }
 
-} // namespace pg::platform
+} // namespace pg::browser

@@ -1,6 +1,6 @@
-#include "save/report_request_guard.h"
+#include "browser/report_request_guard.h"
 
-namespace pg::save {
+namespace pg::browser {
 
 void ReportRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
     const QString scheme = info.requestUrl().scheme();
@@ -18,4 +18,4 @@ void ReportRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
     info.block(true);
 }
 
-} // namespace pg::save
+} // namespace pg::browser

@@ -1,6 +1,6 @@
-#include "browser/document_readers.h"
+#include "extract/document_readers.h"
 
-namespace pg::browser {
+namespace pg::extract {
 
 std::string ReadPageUrl(const platform::PageSnapshot& page) {
     return page.url;
@@ -14,4 +14,4 @@ std::string ReadPageText(const platform::PageSnapshot& page) {
     return page.hasBody ? page.title + page.bodyText : std::string();
 }
 
-} // namespace pg::browser
+} // namespace pg::extract

@@ -1,10 +1,10 @@
-#include "browser/error_page.h"
+#include "extract/error_page.h"
 
 #include "core/text.h"
 
 #include <array>
 
-namespace pg::browser {
+namespace pg::extract {
 
 bool IsErrorPage(std::string_view bodyMarkup, bool loadFailed) {
     if (loadFailed)
@@ -19,4 +19,4 @@ bool IsErrorPage(std::string_view bodyMarkup, bool loadFailed) {
     return false;
 }
 
-} // namespace pg::browser
+} // namespace pg::extract

@@ -1,7 +1,7 @@
 // The resource window: shown on demand, only hidden by closing, help link to the FAQ page.
 
 #include "gui_helpers.h"
-#include "save/preview_window.h"
+#include "save/resource_window.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -9,17 +9,14 @@
 #include <gtest/gtest.h>
 
 using namespace pg::testing;
-using pg::save::TFrmPreview;
+using pg::save::ResourceWindow;
 
 namespace {
 
 class PreviewWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { pg::save::FrmPreview = &preview; }
-    void TearDown() override { pg::save::FrmPreview = nullptr; }
-
     RecordingOpener opener;
-    TFrmPreview preview{opener, "file:///site/faq.html"};
+    ResourceWindow preview{opener, "file:///site/faq.html"};
 };
 
 } // namespace
@@ -31,20 +28,20 @@ TEST_F(PreviewWindowTest, startsHiddenWithItsControls) {
     EXPECT_EQ(preview.findChild<QPushButton*>("BtnSaveAllAs")->toolTip(),
               QString::fromUtf8("全部另存为"));
     EXPECT_EQ(preview.findChild<QPushButton*>("BtnClose")->text(), QString::fromUtf8("关闭"));
-    EXPECT_TRUE(preview.PnlHint()->text().isEmpty());
-    EXPECT_EQ(preview.ProgressBar1()->value(), preview.ProgressBar1()->minimum());
+    EXPECT_TRUE(preview.hintLabel()->text().isEmpty());
+    EXPECT_EQ(preview.progressBar()->value(), preview.progressBar()->minimum());
 }
 
 TEST_F(PreviewWindowTest, closingOnlyHidesAndShowingBringsItBack) {
-    pg::save::ShowPreview();
+    preview.showAndRaise();
     ASSERT_TRUE(WaitUntil([&] { return preview.isVisible(); }));
-    preview.PnlHint()->setText("kept");
+    preview.hintLabel()->setText("kept");
     QTest::mouseClick(preview.findChild<QPushButton*>("BtnClose"), Qt::LeftButton);
     EXPECT_FALSE(preview.isVisible());
-    pg::save::ShowPreview();
-    pg::save::ShowPreview(); // on a visible window it only brings it to the front
+    preview.showAndRaise();
+    preview.showAndRaise(); // on a visible window it only brings it to the front
     EXPECT_TRUE(preview.isVisible());
-    EXPECT_EQ(preview.PnlHint()->text(), "kept");
+    EXPECT_EQ(preview.hintLabel()->text(), "kept");
 }
 
 TEST_F(PreviewWindowTest, helpLinkOpensTheFaqPage) {
@@ -52,5 +49,5 @@ TEST_F(PreviewWindowTest, helpLinkOpensTheFaqPage) {
     QTest::mouseClick(preview.findChild<QLabel*>("LblOpenHelp"), Qt::LeftButton);
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"file:///site/faq.html"}));
     opener.fail = true;
-    EXPECT_NO_THROW(preview.LblOpenHelpClick());
+    EXPECT_NO_THROW(preview.onHelpTipClicked());
 }

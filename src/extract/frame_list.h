@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace pg::browser {
+namespace pg::extract {
 
 class NoDocumentError : public std::runtime_error {
 public:
@@ -30,4 +30,4 @@ bool AddFrameUrl(const platform::FrameDocument& document, std::vector<std::strin
 // Throws NoDocumentError when nothing is loaded.
 std::vector<std::string> ListFrames(const platform::PageSnapshot& page);
 
-} // namespace pg::browser
+} // namespace pg::extract

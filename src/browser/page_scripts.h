@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace pg::platform {
+namespace pg::browser {
 
 // Returns {hasBody, source, title, text, links, frameTree} of the document: the root element's
 // markup (climbing from the body, so a frameset page works too), the title and the body text,
@@ -15,4 +15,4 @@ QString ReadDocumentScript();
 // Returns the body element's markup, or null when the document has no body.
 QString ReadBodyMarkupScript();
 
-} // namespace pg::platform
+} // namespace pg::browser

@@ -1,9 +1,7 @@
-#include "save/preview_window.h"
+#include "save/resource_window.h"
 
-#include "extract/report_pages.h"
+#include "browser/report_view.h"
 #include "extras/shell_launch.h"
-#include "platform/qt_web_view.h"
-#include "save/report_request_guard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -12,14 +10,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
-Q_LOGGING_CATEGORY(lcPreview, "pagegleaner.preview", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcResources, "pagegleaner.resources", QtInfoMsg)
 
 namespace pg::save {
-
-TFrmPreview* FrmPreview = nullptr;
 
 namespace {
 
@@ -35,21 +29,20 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int
 
 } // namespace
 
-TFrmPreview::TFrmPreview(platform::DesktopOpener& opener, std::string faqPageUrl, QWidget* parent)
+ResourceWindow::ResourceWindow(platform::DesktopOpener& opener, std::string faqPageUrl,
+                               QWidget* parent)
     : QWidget(parent, Qt::Window), m_opener(opener), m_faqPageUrl(std::move(faqPageUrl)) {
     setObjectName("TFrmPreview");
-    setWindowTitle(QString::fromUtf8(kPreviewCaption));
+    setWindowTitle(QString::fromUtf8(kResourceWindowCaption));
     resize(831, 496);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_browser = new platform::QtWebView(this);
-    m_browser->view()->setObjectName("WebBrowser1");
-    m_guard = new ReportRequestGuard(this);
-    m_browser->view()->page()->setUrlRequestInterceptor(m_guard);
-    layout->addWidget(m_browser->view(), 1);
+    m_report = new browser::ReportView(this);
+    m_report->widget()->setObjectName("WebBrowser1");
+    layout->addWidget(m_report->widget(), 1);
 
     auto* panel1 = new QWidget(this);
     panel1->setObjectName("Panel1");
@@ -92,40 +85,50 @@ TFrmPreview::TFrmPreview(platform::DesktopOpener& opener, std::string faqPageUrl
     row2->addWidget(m_hint);
     layout->addWidget(panel2);
 
-    connect(m_close, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { onCloseClicked(); });
 }
 
-void TFrmPreview::BtnCloseClick() {
+void ResourceWindow::onCloseClicked() {
     close(); // only hides: the report, the lists and a running save stay
 }
 
-void TFrmPreview::LblOpenHelpClick() {
+void ResourceWindow::onHelpTipClicked() {
     extras::OpenPathOrUrl(m_opener, m_faqPageUrl);
 }
 
-bool TFrmPreview::eventFilter(QObject* watched, QEvent* event) {
+bool ResourceWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_openHelp && event->type() == QEvent::MouseButtonRelease) {
         try {
-            LblOpenHelpClick();
+            onHelpTipClicked();
         } catch (const std::exception& e) {
-            qCDebug(lcPreview) << "help link:" << e.what();
+            qCWarning(lcResources) << "help link:" << e.what();
         }
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TFrmPreview::ShowReportText(const std::string& report, bool allowLocalPictures) {
-    m_guard->setAllowLocalPictures(allowLocalPictures);
-    m_browser->loadText(extract::ReportDocumentText(report), allowLocalPictures ? "file:///" : "");
+void ResourceWindow::showReport(const std::string& report, bool allowLocalPictures) {
+    m_report->showReport(report, allowLocalPictures);
 }
 
-void ShowPreview() {
-    if (!FrmPreview)
-        return; // created at start-up; without it there is nothing to show
-    FrmPreview->show();
-    FrmPreview->raise();
-    FrmPreview->activateWindow();
+void ResourceWindow::showAndRaise() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void ResourceWindow::startProgress(int steps) {
+    m_progress->setRange(0, std::max(1, steps));
+    m_progress->setValue(0);
+}
+
+void ResourceWindow::stepProgress() {
+    m_progress->setValue(std::min(m_progress->value() + 1, m_progress->maximum()));
+}
+
+void ResourceWindow::finishProgress() {
+    m_progress->setValue(m_progress->maximum());
 }
 
 } // namespace pg::save

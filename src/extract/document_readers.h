@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace pg::browser {
+namespace pg::extract {
 
 std::string ReadPageUrl(const platform::PageSnapshot& page);
 // Outer markup of the root element: no document type declaration, the live document.
@@ -15,4 +15,4 @@ std::string ReadPageSource(const platform::PageSnapshot& page);
 // The title immediately followed by the body text.
 std::string ReadPageText(const platform::PageSnapshot& page);
 
-} // namespace pg::browser
+} // namespace pg::extract

@@ -9,20 +9,22 @@
 class QWebEngineView;
 class QWidget;
 
-namespace pg::platform {
+namespace pg::browser {
 
 // The program's embedded browser: a QWebEngineView behind the WebView interface.
-class QtWebView : public QObject, public WebView {
+class PageView : public QObject, public platform::WebView {
     Q_OBJECT
 public:
-    explicit QtWebView(QWidget* parent);
+    explicit PageView(QWidget* parent);
 
     QWebEngineView* view() const { return m_view; }
+    // The view as a plain widget, for windows that only place it.
+    QWidget* widget() const;
 
     void navigate(const std::string& address) override;
     std::string locationUrl() const override;
     void loadText(const std::string& html, const std::string& baseUrl) override;
-    void readDocument(std::function<void(const PageSnapshot&)> done) override;
+    void readDocument(std::function<void(const platform::PageSnapshot&)> done) override;
     bool lastLoadFailed() const override { return m_lastLoadFailed; }
 
     // How long readDocument waits for a busy page before it answers with an empty snapshot.
@@ -34,4 +36,4 @@ private:
     bool m_lastLoadFailed = false;
 };
 
-} // namespace pg::platform
+} // namespace pg::browser

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace pg::browser {
+namespace pg::app {
 
 struct TypedAddress {
     std::string address; // what the browser navigates to
@@ -16,4 +16,4 @@ struct TypedAddress {
 // contain "http://" gets "http://" in front, and the box shows the result.
 TypedAddress NormaliseTypedAddress(std::string_view boxText);
 
-} // namespace pg::browser
+} // namespace pg::app

@@ -1,8 +1,8 @@
-#include "browser/address_box.h"
+#include "app/address_box.h"
 
 #include <gtest/gtest.h>
 
-using pg::browser::NormaliseTypedAddress;
+using pg::app::NormaliseTypedAddress;
 
 TEST(NormaliseTypedAddress, typedTexts) {
     struct Case {

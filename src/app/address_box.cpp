@@ -1,10 +1,10 @@
-#include "browser/address_box.h"
+#include "app/address_box.h"
 
 #include "core/file_url.h"
 #include "core/text.h"
 #include "core/url_scheme.h"
 
-namespace pg::browser {
+namespace pg::app {
 
 TypedAddress NormaliseTypedAddress(std::string_view boxText) {
     const std::string address = core::Trim(boxText);
@@ -17,4 +17,4 @@ TypedAddress NormaliseTypedAddress(std::string_view boxText) {
     return {address, false};
 }
 
-} // namespace pg::browser
+} // namespace pg::app

@@ -1,9 +1,9 @@
-#include "browser/error_page.h"
-#include "browser/frame_list.h"
+#include "extract/error_page.h"
+#include "extract/frame_list.h"
 
 #include <gtest/gtest.h>
 
-using namespace pg::browser;
+using namespace pg::extract;
 using pg::platform::FrameDocument;
 using Strings = std::vector<std::string>;
 

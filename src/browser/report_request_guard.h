@@ -3,7 +3,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <atomic>
 
-namespace pg::save {
+namespace pg::browser {
 
 // What a report page may load: itself and pictures. Local pictures only when the report is
 // of a local page; scripts, frames, plug-ins and everything else from outside are refused.
@@ -17,4 +17,4 @@ private:
     std::atomic<bool> m_allowLocalPictures{false};
 };
 
-} // namespace pg::save
+} // namespace pg::browser

@@ -1,0 +1,76 @@
+#include "browser/engine.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace pg::browser {
+
+void PrepareBrowserEngine() {
+    if (geteuid() == 0)
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+EngineLifetime::EngineLifetime() {
+    PrepareBrowserEngine();
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+namespace {
+
+// The engine's helper processes that are children of this process right now.
+std::vector<pid_t> HelperChildren() {
+    std::vector<pid_t> helpers;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: the command may hold blanks, so read from its ")".
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && line.substr(open + 1, close - open - 1) == "QtWebEngineProc")
+            helpers.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return helpers;
+}
+
+} // namespace
+
+EngineLifetime::~EngineLifetime() {
+    // The engine's helpers would end only once this process has ended, and then nobody might
+    // collect them: they are asked to end now and collected here, a few seconds at the most.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (auto helpers = HelperChildren(); !helpers.empty(); helpers = HelperChildren()) {
+        for (const pid_t pid : helpers)
+            ::kill(pid, SIGTERM);
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+} // namespace pg::browser

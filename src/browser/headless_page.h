@@ -1,0 +1,30 @@
+#pragma once
+
+// A page loaded in the browser engine with no window on screen, for the command line.
+
+#include "browser/page_view.h"
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+namespace pg::browser {
+
+class HeadlessPage {
+public:
+    HeadlessPage();
+
+    PageView& view() { return *m_view; }
+
+    // Loads the address; `done` is called once, from the event loop, with whether the page
+    // arrived (no network error, no HTTP status of 400 or above). Throws
+    // platform::NavigationError when the address is no browser address.
+    void load(const std::string& address, std::function<void(bool loaded)> done);
+
+private:
+    QWidget m_parent; // never shown
+    PageView* m_view;
+    std::function<void(bool)> m_done;
+};
+
+} // namespace pg::browser

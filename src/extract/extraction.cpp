@@ -1,0 +1,93 @@
+#include "extract/extraction.h"
+
+#include "extract/document_readers.h"
+#include "extract/frame_list.h"
+#include "extract/link_collector.h"
+#include "extract/report_pages.h"
+#include "extract/scanners.h"
+
+namespace pg::extract {
+
+namespace {
+
+size_t FrameCount(const platform::PageSnapshot& page) {
+    try {
+        return FramesToFetch(page).size();
+    } catch (const NoDocumentError&) {
+        return 0;
+    }
+}
+
+void ExtractPictures(const platform::PageSnapshot& page, PageLists& lists,
+                     const HarvestServices& given, ExtractionResult& result) {
+    lists.clearPictures();
+    FetchCache cache;
+    HarvestServices services = given;
+    services.cache = &cache;
+    PrefetchStyleSheetsAndFrames(page, services);
+    ScanPagePictures(ReadPageSource(page), ReadPageUrl(page), services.step, lists);
+    HarvestStyleSheetPictures(page, services, lists);
+    HarvestFramePictures(page, services, lists);
+    result.report = ComposePictureReport(lists);
+    result.savedFilesChanged = true;
+}
+
+void ExtractFlash(const platform::PageSnapshot& page, PageLists& lists,
+                  const HarvestServices& given, ExtractionResult& result) {
+    lists.listOf(ListKind::Flash).clear();
+    FetchCache cache;
+    HarvestServices services = given;
+    services.cache = &cache;
+    PrefetchStyleSheetsAndFrames(page, services);
+    ScanPageFlash(ReadPageSource(page), ReadPageUrl(page), lists);
+    HarvestStyleSheetFlash(page, services, lists);
+    HarvestFrameFlash(page, services, lists);
+    result.report = ComposeFlashReport(lists);
+    result.savedFilesChanged = true;
+}
+
+} // namespace
+
+int ProgressSteps(DocKind kind, const platform::PageSnapshot& page) {
+    const size_t sheets = FindDocumentReferences(".css", page).size();
+    switch (kind) {
+    case DocKind::Pictures:
+        return static_cast<int>(16 + 2 + sheets + 16 * FrameCount(page));
+    case DocKind::Flash:
+        return static_cast<int>(2 + sheets);
+    default:
+        return 0;
+    }
+}
+
+ExtractionResult RunExtraction(DocKind kind, const platform::PageSnapshot& page, PageLists& lists,
+                               const HarvestServices& services) {
+    ExtractionResult result;
+    result.kind = kind;
+    result.pageIsLocal = IsLocalPage(page);
+    switch (kind) {
+    case DocKind::Text:
+        lists.CurrentPageText = ReadPageText(page);
+        result.text = lists.CurrentPageText;
+        break;
+    case DocKind::Pictures:
+        ExtractPictures(page, lists, services, result);
+        break;
+    case DocKind::Flash:
+        ExtractFlash(page, lists, services, result);
+        break;
+    case DocKind::StyleSheets:
+        result.message = SaveStyleSheets(page, services, lists);
+        result.savedFilesChanged = result.message.has_value();
+        break;
+    case DocKind::Other:
+        CollectLinks(page.links, lists);
+        result.report = ComposeOtherReport(lists);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+} // namespace pg::extract

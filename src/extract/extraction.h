@@ -1,0 +1,35 @@
+#pragma once
+
+// One extraction of one kind from a page that has been read: pure work on a snapshot and a
+// set of lists, run from start to end on whatever thread calls it (a worker's).
+
+#include "extract/doc_kind.h"
+#include "extract/harvest.h"
+#include "extract/page_lists.h"
+#include "platform/page_snapshot.h"
+
+#include <optional>
+#include <string>
+
+namespace pg::extract {
+
+struct ExtractionResult {
+    DocKind kind = DocKind::None;
+    std::string text;                   // the text kind's title and body text
+    std::optional<std::string> report;  // the picture, Flash and other kinds' report page
+    bool pageIsLocal = false;           // the report may show local pictures
+    std::optional<std::string> message; // the style-sheet kind's message
+    bool savedFilesChanged = false;     // style sheets were saved into the picture folder
+};
+
+// How many progress steps the kind's extraction of the page takes: the markup scan 16, the
+// style sheets two and one each, every frame 16 (pictures); two and one a style sheet
+// (Flash); none for the other kinds.
+int ProgressSteps(DocKind kind, const platform::PageSnapshot& page);
+
+// Runs the kind on the page with the lists given, which it changes as the kind does. Missing
+// lists or a missing document end a harvest quietly, as they always have.
+ExtractionResult RunExtraction(DocKind kind, const platform::PageSnapshot& page, PageLists& lists,
+                               const HarvestServices& services);
+
+} // namespace pg::extract

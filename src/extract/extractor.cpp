@@ -1,0 +1,76 @@
+#include "extract/extractor.h"
+
+namespace pg::extract {
+
+Extractor::Extractor(platform::WebView& page, PageLists& lists, ExtractionOutput& output,
+                     ExtractorServices services)
+    : m_page(page), m_lists(lists), m_output(output), m_services(std::move(services)),
+      m_self(std::make_shared<Extractor*>(this)) {}
+
+Extractor::~Extractor() {
+    m_job.cancelAndWait();
+}
+
+void Extractor::start(DocKind kind) {
+    if (m_running)
+        return;
+    m_running = true;
+    const unsigned generation = ++m_generation;
+    std::weak_ptr<Extractor*> self = m_self;
+    m_page.readDocument([self, kind, generation](const platform::PageSnapshot& page) {
+        const auto alive = self.lock();
+        if (!alive || (*alive)->m_generation != generation)
+            return; // cancelled while the page was read
+        (*alive)->runOnWorker(kind, page, generation);
+    });
+}
+
+void Extractor::cancel() {
+    if (!m_running)
+        return;
+    ++m_generation;
+    m_running = false;
+    m_job.cancel();
+}
+
+void Extractor::runOnWorker(DocKind kind, const platform::PageSnapshot& page, unsigned generation) {
+    m_output.extractionStarted(kind, ProgressSteps(kind, page));
+    HarvestServices services;
+    services.http = m_services.http;
+    services.policy = m_services.policy;
+    services.parallel = m_services.parallel;
+    if (m_services.pictureFolder)
+        services.pictureFolder = m_services.pictureFolder();
+
+    // Runs `call` on the owner's thread, unless the extractor ended or moved on meanwhile.
+    auto onOwner = [post = m_services.post, self = std::weak_ptr<Extractor*>(m_self),
+                    generation](std::function<void(Extractor&)> call) {
+        post([self, generation, call = std::move(call)] {
+            const auto alive = self.lock();
+            if (alive && (*alive)->m_generation == generation)
+                call(**alive);
+        });
+    };
+    services.step = [onOwner] { onOwner([](Extractor& e) { e.m_output.extractionStepped(); }); };
+
+    m_job.start([kind, page, lists = m_lists, services, onOwner](std::stop_token stop) mutable {
+        services.stop = stop;
+        try {
+            auto result =
+                std::make_shared<ExtractionResult>(RunExtraction(kind, page, lists, services));
+            auto done = std::make_shared<PageLists>(std::move(lists));
+            onOwner([result, done](Extractor& e) {
+                e.m_running = false;
+                e.m_lists = std::move(*done);
+                e.m_output.extractionFinished(*result);
+            });
+        } catch (const std::exception& error) {
+            onOwner([reason = std::string(error.what())](Extractor& e) {
+                e.m_running = false;
+                e.m_output.extractionFailed(reason);
+            });
+        }
+    });
+}
+
+} // namespace pg::extract

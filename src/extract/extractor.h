@@ -1,0 +1,69 @@
+#pragma once
+
+// Runs extractions off the owner's thread. It reads the page through the browser, runs the
+// kind on a worker with a copy of the lists, and on the owner's thread puts the lists back
+// and hands the result to its output. One extraction at a time; each can be cancelled.
+
+#include "core/background_job.h"
+#include "extract/extraction.h"
+#include "platform/http_client.h"
+#include "platform/web_view.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pg::extract {
+
+// Where an extraction's result goes: the main window, or the command line.
+class ExtractionOutput {
+public:
+    virtual ~ExtractionOutput() = default;
+    // The page has been read and the kind's work begins; `steps` as ProgressSteps.
+    virtual void extractionStarted(DocKind, int /*steps*/) {}
+    virtual void extractionStepped() {}
+    // The extraction ended with a result; the lists are already updated.
+    virtual void extractionFinished(const ExtractionResult& result) = 0;
+    // The extraction ended without a result (the reason, for the log or the user).
+    virtual void extractionFailed(const std::string& reason) = 0;
+};
+
+struct ExtractorServices {
+    platform::HttpClient* http = nullptr;
+    platform::FetchPolicy policy;
+    int parallel = 6; // style sheets and frames fetched at once
+    // The picture folder, asked on the owner's thread when an extraction starts.
+    std::function<std::string()> pictureFolder;
+    core::Post post; // runs a call on the owner's thread
+};
+
+class Extractor {
+public:
+    Extractor(platform::WebView& page, PageLists& lists, ExtractionOutput& output,
+              ExtractorServices services);
+    // Cancels a running extraction and waits for its worker.
+    ~Extractor();
+    Extractor(const Extractor&) = delete;
+    Extractor& operator=(const Extractor&) = delete;
+
+    // Starts the kind on the loaded page; ignored while an extraction runs.
+    void start(DocKind kind);
+    // Ends the running extraction: its result is dropped and the lists stay as they were.
+    void cancel();
+    bool running() const { return m_running; }
+
+private:
+    void runOnWorker(DocKind kind, const platform::PageSnapshot& page, unsigned generation);
+
+    platform::WebView& m_page;
+    PageLists& m_lists;
+    ExtractionOutput& m_output;
+    ExtractorServices m_services;
+    core::BackgroundJob m_job;
+    bool m_running = false;
+    unsigned m_generation = 0;
+    // Calls queued for the owner's thread check this, so none runs after the extractor ends.
+    std::shared_ptr<Extractor*> m_self;
+};
+
+} // namespace pg::extract

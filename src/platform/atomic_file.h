@@ -1,0 +1,36 @@
+#pragma once
+
+// A file that appears under its name only when it is complete. It is written as a temporary
+// file in the target's folder, made with mkstemp (an unpredictable, short name, never through
+// a symbolic link), and renamed into place by commit(). Dropped uncommitted, it leaves
+// nothing behind, and an older file of the target's name stays as it was.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace pg::platform {
+
+class AtomicFile {
+public:
+    // Throws std::runtime_error when no temporary file can be made in the target's folder.
+    explicit AtomicFile(std::string target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // The open temporary file, for writers that take a stream.
+    std::FILE* stream() const { return m_file; }
+    bool write(std::string_view bytes);
+    // Closes the file and renames it into place; false (and nothing left) when it could not.
+    bool commit();
+
+private:
+    void discard();
+
+    std::string m_target;
+    std::string m_temporary;
+    std::FILE* m_file = nullptr;
+};
+
+} // namespace pg::platform
