@@ -4,7 +4,7 @@
 //
 //   build/bench/harvest_bench
 
-#include "extract/dispatcher.h"
+#include "extract/extraction.h"
 #include "extract/harvest.h"
 #include "extract/scanners.h"
 #include "support/temp_folder.h"

@@ -44,13 +44,15 @@ std::string Compose(const ReportShape& shape) {
     if (shape.count == 0)
         return Format(shape.emptyList, {text});
     int counter = 0;
+    std::string cell;
     for (size_t i = 0; i < shape.count; ++i) {
-        std::string cell;
         try {
             cell = shape.cell(i);
         } catch (const std::out_of_range&) {
             continue; // an item without its partner entry is left out
         }
+        if (i == 0) // cells are alike in size: one is a fair guess for them all
+            text.reserve(text.size() + (cell.size() * 5 / 4 + 8) * shape.count + 64);
         ++counter;
         if (counter == 1)
             text += "<tr>";

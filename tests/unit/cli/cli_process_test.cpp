@@ -1,0 +1,110 @@
+// pagegleaner-cli as a real process: arguments, exit codes, output, and how a run ends.
+
+#include "support/child_process.h"
+#include "support/gate.h"
+#include "support/silent_server.h"
+#include "support/temp_folder.h"
+#include "support/test_server.h"
+
+#include <gtest/gtest.h>
+
+using pg::testing::ChildProcess;
+
+namespace {
+
+const std::string kProgram = PG_CLI_PROGRAM;
+
+class CliProcessTest : public ::testing::Test {
+protected:
+    // The command line with a home folder of the test's own and no display.
+    std::vector<std::string> environment() const {
+        return {"HOME=" + home.slashed(), "XDG_CONFIG_HOME=" + home.slashed() + ".config",
+                "QT_QPA_PLATFORM=offscreen"};
+    }
+    pg::testing::TempFolder home;
+};
+
+} // namespace
+
+TEST_F(CliProcessTest, resolvePrintsTheAddressAndBadUseExitsTwo) {
+    ChildProcess resolve(kProgram, {"resolve", "https://example.org/a/page.html", "../x.gif"});
+    EXPECT_EQ(resolve.wait(), 0);
+    EXPECT_EQ(resolve.out(), "https://example.org/x.gif\n");
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"frobnicate"},
+          {"extract", "pictures", "http://e.org/", "--timeout", "0"},
+          {"extract", "pictures", "http://e.org/", "--timeout", "soon"}}) {
+        ChildProcess bad(kProgram, args, environment());
+        EXPECT_EQ(bad.wait(), 2) << ::testing::PrintToString(args);
+        EXPECT_NE(bad.err().find("usage:"), std::string::npos);
+    }
+}
+
+#ifdef PG_WITH_BROWSER
+
+TEST_F(CliProcessTest, extractPrintsTheListAndWritesTheReport) {
+    const std::string site = std::string(PG_SOURCE_DIR) + "/resources/site/";
+    ChildProcess flash(
+        kProgram, {"extract", "flash", site + "index.html", "--folder", home.slashed() + "web"},
+        environment());
+    EXPECT_EQ(flash.wait(), 0) << flash.err();
+    EXPECT_EQ(flash.out(),
+              "file://" + site + "media/intro.swf\nfile://" + site + "media/banner.swf\n");
+
+    ChildProcess pictures(kProgram,
+                          {"extract", "pictures", site + "index.html", "--folder",
+                           home.slashed() + "web", "--report", home.file("report.html")},
+                          environment());
+    EXPECT_EQ(pictures.wait(), 0) << pictures.err();
+    EXPECT_NE(pictures.out().find("img/frame-pic.png\n"), std::string::npos);
+    EXPECT_NE(pg::testing::TempFolder::Read(home.file("report.html")).find("frame-pic.png"),
+              std::string::npos);
+}
+
+TEST_F(CliProcessTest, aPageThatCannotBeLoadedExitsOne) {
+    ChildProcess run(kProgram, {"extract", "pictures", "http://127.0.0.1:1/page.html"},
+                     environment());
+    EXPECT_EQ(run.wait(), 1);
+    EXPECT_NE(run.err().find("cannot load"), std::string::npos);
+    EXPECT_EQ(run.out(), "");
+}
+
+TEST_F(CliProcessTest, theTimeoutEndsARunAgainstAServerThatNeverAnswers) {
+    pg::testing::SilentServer silent;
+    ChildProcess run(kProgram, {"extract", "pictures", silent.url("/page.html"), "--timeout", "2"},
+                     environment());
+    EXPECT_EQ(run.wait(), 1);
+    EXPECT_NE(run.err().find("timed out after 2 s"), std::string::npos) << run.err();
+}
+
+// A page that loads, with a style sheet only the extraction fetches, held back until the test
+// opens the gate: the run is inside its extraction when the signal comes.
+TEST_F(CliProcessTest, sigtermAndSigintEndARunWhileItsFetchIsHeldBack) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        pg::testing::TestServer server;
+        pg::testing::Gate gate;
+        server.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><body><p data-theme=\"held.css\">x</p></body></html>",
+                            "text/html");
+        });
+        server.server().Get("/held.css", [&gate](const httplib::Request&, httplib::Response& res) {
+            gate.wait();
+            res.set_content("a{}", "text/css");
+        });
+        server.start();
+        ChildProcess run(
+            kProgram,
+            {"extract", "pictures", server.url("/page.html"), "--folder", home.slashed() + "web"},
+            environment());
+        ASSERT_TRUE(gate.waitForArrival());
+        run.signal(signal);
+        EXPECT_EQ(run.wait(), 128 + signal) << "ended while the server still held the fetch";
+        EXPECT_EQ(run.out(), "");
+        EXPECT_NE(run.err().find(signal == SIGINT ? "interrupted" : "terminated"),
+                  std::string::npos);
+        gate.open();
+    }
+}
+
+#endif
