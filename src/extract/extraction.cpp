@@ -49,7 +49,7 @@ void ExtractFlash(const platform::PageSnapshot& page, PageLists& lists,
 } // namespace
 
 int ProgressSteps(DocKind kind, const platform::PageSnapshot& page) {
-    const size_t sheets = FindDocumentReferences(".css", page).size();
+    const size_t sheets = StyleSheetAddresses(page).size();
     switch (kind) {
     case DocKind::Pictures:
         return static_cast<int>(16 + 2 + sheets + 16 * FrameCount(page));

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pg::extract {
 
@@ -20,6 +21,7 @@ struct ExtractionResult {
     bool pageIsLocal = false;           // the report may show local pictures
     std::optional<std::string> message; // the style-sheet kind's message
     bool savedFilesChanged = false;     // style sheets were saved into the picture folder
+    std::vector<FetchFailure> failures; // style sheets and frames that could not be had
 };
 
 // How many progress steps the kind's extraction of the page takes: the markup scan 16, the

@@ -5,10 +5,11 @@
 #include "core/text_decoding.h"
 #include "extract/document_readers.h"
 #include "extract/frame_list.h"
+#include "extract/page_address.h"
 #include "platform/file_io.h"
 
-#include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 namespace pg::extract {
 
@@ -23,43 +24,58 @@ platform::FetchPolicy PolicyFor(const platform::PageSnapshot& page,
 
 using Fetched = core::Outcome<platform::HttpResponse>;
 
-// Fetches every address, several at a time; results in address order. Addresses in the
-// services' cache are not fetched again.
-std::vector<Fetched> FetchAll(const std::vector<std::string>& addresses,
-                              const platform::FetchPolicy& policy,
-                              const HarvestServices& services) {
+// Fetches every address not in the cache yet, several at a time, into the cache. The answers
+// stay there, in one copy each; the results point at them, in address order.
+std::vector<const Fetched*> FetchAll(const std::vector<std::string>& addresses,
+                                     const platform::FetchPolicy& policy,
+                                     const HarvestServices& services, FetchCache& cache) {
     std::vector<std::string> missing;
+    std::unordered_set<std::string> seen;
     for (const auto& address : addresses) {
-        const bool cached = services.cache && services.cache->count(address);
-        const bool listed =
-            services.cache && std::find(missing.begin(), missing.end(), address) != missing.end();
-        if (!cached && !listed)
+        if (!cache.count(address) && seen.insert(address).second)
             missing.push_back(address);
     }
     auto fetched = core::ParallelMap<platform::HttpResponse>(
         missing.size(), services.parallel,
         [&](size_t i) { return services.http->get(missing[i], policy, services.stop); },
         services.stop);
-    if (!services.cache)
-        return fetched;
     for (size_t i = 0; i < missing.size(); ++i)
-        (*services.cache)[missing[i]] = std::move(fetched[i]);
-    std::vector<Fetched> results;
+        cache[missing[i]] = std::move(fetched[i]);
+    std::vector<const Fetched*> results;
     for (const auto& address : addresses)
-        results.push_back(services.cache->at(address));
+        results.push_back(&cache.at(address));
     return results;
 }
 
-// Writes fetched bytes into the picture folder; the saved text's lines, or empty.
+// The services' cache, or the caller's own for a harvest that runs without one.
+FetchCache& CacheOf(const HarvestServices& services, FetchCache& local) {
+    return services.cache ? *services.cache : local;
+}
+
+void Fail(const HarvestServices& services, const std::string& address, std::string reason) {
+    if (services.failures)
+        services.failures->push_back({address, std::move(reason)});
+}
+
+// Writes fetched bytes into the picture folder; the saved text's lines, or empty (and the
+// failure noted).
 std::optional<std::vector<std::string>>
-SaveFetched(const std::string& address, const Fetched& fetched, const std::string& pictureFolder) {
+SaveFetched(const std::string& address, const Fetched& fetched, const HarvestServices& services) {
     const auto name = SavedFileName(address);
-    if (!name || !fetched.value)
+    if (!name) {
+        Fail(services, address, "no file name can be made of this address");
         return std::nullopt;
+    }
+    if (!fetched.value) {
+        Fail(services, address, fetched.error);
+        return std::nullopt;
+    }
     const std::string path =
-        (std::filesystem::path(platform::EnsureFolder(pictureFolder)) / *name).string();
-    if (!platform::WriteFileAtomically(path, fetched.value->body))
+        (std::filesystem::path(platform::EnsureFolder(services.pictureFolder)) / *name).string();
+    if (!platform::WriteFileAtomically(path, fetched.value->body)) {
+        Fail(services, address, "cannot write " + path);
         return std::nullopt;
+    }
     return core::SplitLines(
         core::DecodeFetchedText(fetched.value->body, fetched.value->contentType));
 }
@@ -73,7 +89,7 @@ void FillCssList(const platform::PageSnapshot& page, PageLists& doc) {
     if (!doc.CssList)
         throw ListsNotCreated();
     doc.CssList->clear();
-    for (auto& address : FindDocumentReferences(".css", page))
+    for (auto& address : StyleSheetAddresses(page))
         doc.CssList->append(std::move(address));
 }
 
@@ -84,14 +100,18 @@ void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestService
     FillCssList(page, doc);
     Step(services);
     const std::vector<std::string> sheets = doc.CssList->entries();
-    const auto fetched = FetchAll(sheets, PolicyFor(page, services), services);
+    FetchCache local;
+    const auto fetched =
+        FetchAll(sheets, PolicyFor(page, services), services, CacheOf(services, local));
     for (size_t i = 0; i < sheets.size(); ++i) {
         Step(services);
-        auto lines = SaveFetched(sheets[i], fetched[i], services.pictureFolder);
+        auto lines = SaveFetched(sheets[i], *fetched[i], services);
         if (!lines)
             continue; // a style sheet that could not be had adds nothing
-        for (const auto& address : scan(sheets[i], *lines))
-            AppendIfNotListed(kind, address, doc);
+        for (const auto& address : scan(sheets[i], *lines)) {
+            if (IsFetchableAddress(address, IsFileAddress(sheets[i])))
+                AppendIfNotListed(kind, address, doc);
+        }
     }
     Step(services);
 }
@@ -100,11 +120,15 @@ template <class Scan>
 void HarvestFrames(const platform::PageSnapshot& page, const HarvestServices& services,
                    Scan&& scan) {
     const std::vector<std::string> frames = FramesToFetch(page);
-    const auto fetched = FetchAll(frames, PolicyFor(page, services), services);
+    FetchCache local;
+    const auto fetched =
+        FetchAll(frames, PolicyFor(page, services), services, CacheOf(services, local));
     for (size_t i = 0; i < frames.size(); ++i) {
-        if (!fetched[i].value)
+        if (!fetched[i]->value) {
+            Fail(services, frames[i], fetched[i]->error);
             continue; // a frame that did not answer is skipped
-        scan(core::DecodeFetchedText(fetched[i].value->body, fetched[i].value->contentType),
+        }
+        scan(core::DecodeFetchedText(fetched[i]->value->body, fetched[i]->value->contentType),
              frames[i]);
     }
 }
@@ -122,12 +146,21 @@ template <class Operation> void Quietly(Operation&& operation) {
 } // namespace
 
 bool IsLocalPage(const platform::PageSnapshot& page) {
-    return core::StartsWithNoCase(page.url, "file://");
+    return IsFileAddress(page.url);
 }
 
 std::vector<std::string> FindDocumentReferences(std::string_view extension,
                                                 const platform::PageSnapshot& page) {
     return FindReferences(extension, ReadPageSource(page), ReadPageUrl(page));
+}
+
+std::vector<std::string> StyleSheetAddresses(const platform::PageSnapshot& page) {
+    std::vector<std::string> sheets;
+    for (auto& address : FindDocumentReferences(".css", page)) {
+        if (IsFetchableAddress(address, IsLocalPage(page)))
+            sheets.push_back(std::move(address));
+    }
+    return sheets;
 }
 
 std::optional<std::string> SavedFileName(std::string_view address) {
@@ -145,8 +178,9 @@ std::optional<std::string> SavedFileName(std::string_view address) {
 
 std::optional<std::vector<std::string>> DownloadToPictureFolder(const std::string& address,
                                                                 const HarvestServices& services) {
-    const auto fetched = FetchAll({address}, services.policy, services);
-    return SaveFetched(address, fetched.front(), services.pictureFolder);
+    FetchCache cache;
+    const auto fetched = FetchAll({address}, services.policy, services, cache);
+    return SaveFetched(address, *fetched.front(), services);
 }
 
 std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
@@ -157,9 +191,11 @@ std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
         return std::nullopt;
     }
     const std::vector<std::string> sheets = doc.CssList->entries();
-    const auto fetched = FetchAll(sheets, PolicyFor(page, services), services);
+    FetchCache local;
+    const auto fetched =
+        FetchAll(sheets, PolicyFor(page, services), services, CacheOf(services, local));
     for (size_t i = 0; i < sheets.size(); ++i)
-        SaveFetched(sheets[i], fetched[i], services.pictureFolder);
+        SaveFetched(sheets[i], *fetched[i], services);
     return core::ReplaceAll(kStyleSheetsSavedMessage, "%s", doc.CssList->text());
 }
 
@@ -196,14 +232,15 @@ void HarvestFrameFlash(const platform::PageSnapshot& page, const HarvestServices
 
 void PrefetchStyleSheetsAndFrames(const platform::PageSnapshot& page,
                                   const HarvestServices& services) {
-    std::vector<std::string> addresses = FindDocumentReferences(".css", page);
+    std::vector<std::string> addresses = StyleSheetAddresses(page);
     try {
         for (auto& frame : FramesToFetch(page))
             addresses.push_back(std::move(frame));
     } catch (const NoDocumentError&) {
         // No frames to fetch ahead.
     }
-    FetchAll(addresses, PolicyFor(page, services), services);
+    FetchCache local;
+    FetchAll(addresses, PolicyFor(page, services), services, CacheOf(services, local));
 }
 
 std::vector<std::string> FramesToFetch(const platform::PageSnapshot& page) {

@@ -24,6 +24,13 @@ namespace pg::extract {
 // Answers fetched ahead of time, by address.
 using FetchCache = std::map<std::string, core::Outcome<platform::HttpResponse>>;
 
+// An address that could not be had, and why.
+struct FetchFailure {
+    std::string address;
+    std::string reason;
+    bool operator==(const FetchFailure&) const = default;
+};
+
 // What harvesting uses. Harvests run on a worker thread: `step` is called there.
 struct HarvestServices {
     platform::HttpClient* http = nullptr;
@@ -33,6 +40,9 @@ struct HarvestServices {
     ProgressStep step;           // one step of the resource window's progress bar
     FetchCache* cache = nullptr; // consulted before fetching, and filled
     std::stop_token stop;        // once triggered, no further fetch starts
+    // Where failed style sheets and frames are noted; the window says nothing of them, the
+    // command line does.
+    std::vector<FetchFailure>* failures = nullptr;
 };
 
 // Fetches the page's style sheets and frames together, several at a time, into the services'
@@ -46,6 +56,10 @@ inline constexpr const char* kStyleSheetsSavedMessage =
 // Every reference with the extension in the page's markup, resolved against the page address.
 std::vector<std::string> FindDocumentReferences(std::string_view extension,
                                                 const platform::PageSnapshot& page);
+
+// The page's style sheets as CssList takes them: the ".css" references of its markup that may
+// be fetched (see IsFetchableAddress), repeats kept.
+std::vector<std::string> StyleSheetAddresses(const platform::PageSnapshot& page);
 
 // The file name an address is saved under: the part after its last "/". Empty when that is no
 // name a file may have here (empty, "." or "..", or holding a separator or a character file

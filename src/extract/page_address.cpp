@@ -22,4 +22,17 @@ bool IsPageOrSiteRoot(std::string_view address) {
     return slash == std::string::npos || slash + 1 == s.size();
 }
 
+bool IsFileAddress(std::string_view address) {
+    return core::StartsWithNoCase(address, "file://");
+}
+
+bool IsFetchableAddress(std::string_view address, bool allowFile) {
+    const size_t colon = address.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    const std::string scheme = core::AsciiLower(address.substr(0, colon));
+    return scheme == "http" || scheme == "https" || scheme == "ftp" ||
+           (allowFile && scheme == "file");
+}
+
 } // namespace pg::extract

@@ -10,3 +10,15 @@ namespace pg::extract {
 bool IsPageOrSiteRoot(std::string_view address);
 
 } // namespace pg::extract
+
+namespace pg::extract {
+
+// Whether the address is a local file's: it starts with "file://", in any case.
+bool IsFileAddress(std::string_view address);
+
+// Whether an address found in a page may enter the picture, Flash or style-sheet list, to be
+// fetched later: its scheme is http, https or ftp, or file where local files are allowed (for
+// a page that is itself a local file). "javascript:", "data:" and the like never may.
+bool IsFetchableAddress(std::string_view address, bool allowFile);
+
+} // namespace pg::extract

@@ -125,8 +125,11 @@ void ScanPagePictures(std::string_view markup, std::string_view pageUrl, const P
     advance();
     const std::string lowered = core::AsciiLower(markup);
     advance();
+    const bool allowFile = IsFileAddress(pageUrl);
     for (const auto& extension : PagePictureExtensions()) {
         for (const auto& address : FindReferencesLowered(markup, lowered, extension, pageUrl)) {
+            if (!IsFetchableAddress(address, allowFile))
+                continue;
             try {
                 AppendIfNotListed(ListKind::Picture, address, doc);
             } catch (const ListsNotCreated&) {
@@ -140,11 +143,12 @@ void ScanPagePictures(std::string_view markup, std::string_view pageUrl, const P
 void ScanPageFlash(std::string_view markup, std::string_view pageUrl, PageLists& doc) {
     const std::string lowered = core::AsciiLower(markup);
     static constexpr std::string_view kFlash = ".swf";
+    const bool allowFile = IsFileAddress(pageUrl);
     try {
         WalkHits(lowered, lowered, kFlash, kFlash.size(), kFlashCut,
                  [&](std::string_view reference) {
                      const std::string address = ResolveUrl(pageUrl, reference);
-                     if (!IsPageOrSiteRoot(address))
+                     if (IsFetchableAddress(address, allowFile) && !IsPageOrSiteRoot(address))
                          AppendIfNotListed(ListKind::Flash, address, doc);
                  });
     } catch (const ListsNotCreated&) {

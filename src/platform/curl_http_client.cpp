@@ -88,6 +88,8 @@ struct Request {
                          policy.allowFile ? "http,https,file" : "http,https");
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+        // Bodies come as the server sends them, compressed or not; they are kept decoded.
+        curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
         progress.stop = std::move(stop);
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);

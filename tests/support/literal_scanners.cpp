@@ -78,10 +78,19 @@ std::vector<std::string> FindStyleSheet(std::string_view styleSheetUrl,
     return result;
 }
 
+namespace {
+// The one rule added since: only addresses that can be fetched enter the lists.
+bool Fetchable(std::string_view address, std::string_view pageUrl) {
+    return extract::IsFetchableAddress(address, extract::IsFileAddress(pageUrl));
+}
+} // namespace
+
 int ScanPagePictures(std::string_view markup, std::string_view pageUrl, Lists& lists) {
     int steps = 2;
     for (const auto& ext : extract::PagePictureExtensions()) {
         for (const auto& address : FindReferences(ext, std::string(markup), pageUrl)) {
+            if (!Fetchable(address, pageUrl))
+                continue;
             if (!IsAlreadyListed(lists.picture, address)) {
                 lists.picture.push_back(address);
                 lists.pictureCopy.push_back(address);
@@ -106,7 +115,8 @@ void ScanPageFlash(std::string_view markup, std::string_view pageUrl, Lists& lis
         text = text.substr(h + 3); // from position h + 4
         const std::string reference = head.substr(LastDelimiter(head, false));
         const std::string address = extract::ResolveUrl(pageUrl, reference);
-        if (IsAlreadyListed(lists.flash, address) || extract::IsPageOrSiteRoot(address))
+        if (!Fetchable(address, pageUrl) || IsAlreadyListed(lists.flash, address) ||
+            extract::IsPageOrSiteRoot(address))
             continue;
         lists.flash.push_back(address);
     }

@@ -3,6 +3,7 @@
 // A slow, step-by-step copy of the scanners as first described: after every hit the rest of
 // the text is lower-cased and searched again, and the duplicate test walks the whole list.
 // The fast scanners must give exactly what this gives; tests and benchmarks compare the two.
+// Like the fast ones, it lists only addresses that can be fetched (IsFetchableAddress).
 
 #include <string>
 #include <string_view>

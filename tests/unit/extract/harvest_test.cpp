@@ -1,5 +1,6 @@
 #include "extract/harvest.h"
 #include "support/fake_http.h"
+#include "support/hostile_server.h"
 #include "support/silent_server.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
@@ -224,4 +225,69 @@ TEST(Harvest, aFrameWhoseServerNeverAnswersIsSkippedAndTheOthersAreScanned) {
              {{true, silent.url("/never.html"), {}}, {true, server.url("/menu.html"), {}}});
     HarvestFramePictures(page, h.services(h.curl), h.doc);
     EXPECT_EQ(h.doc.PictureList->entries(), (Strings{server.url("/menu.png")}));
+}
+
+TEST(Harvest, hostileStyleSheetsAndFramesAreAbandonedNotedAndTheRestGoesOn) {
+    Harness h;
+    pg::testing::HostileServer server;
+    server.server().Get("/good.css", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(".g{background:url(good.png)}", "text/css");
+    });
+    server.server().Get("/frame.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<img src=\"framed.gif\">", "text/html");
+    });
+    server.start();
+    const std::string drip = server.url("/drip/slow.css"), reset = server.url("/reset/site.css"),
+                      big = server.url("/inflate/5000000/big.css"),
+                      frame = server.url("/hang/frame.html");
+    const auto page = Page(server.url("/index.html"),
+                           "<link href=\"" + drip + "\"><link href=\"" + reset +
+                               "\"><link href=\"" + big + "\"><link href=\"good.css\">",
+                           {{true, frame, {}}, {true, server.url("/frame.html"), {}}});
+    std::vector<FetchFailure> failures;
+    auto services = h.services(h.curl);
+    services.policy.lowSpeedSeconds = 20; // the drip passes this rule: only the deadline ends it
+    services.policy.deadlineMs = 1500;
+    services.policy.maxTextBytes = 1 << 20;
+    services.failures = &failures;
+
+    HarvestStyleSheetPictures(page, services, h.doc);
+    HarvestFramePictures(page, services, h.doc);
+
+    EXPECT_EQ(h.doc.PictureList->entries(),
+              (Strings{server.url("/good.png"), server.url("/framed.gif")}));
+    ASSERT_EQ(failures.size(), 4u);
+    EXPECT_EQ(failures[0].address, drip);
+    EXPECT_NE(failures[0].reason.find("timed out"), std::string::npos) << failures[0].reason;
+    EXPECT_EQ(failures[1].address, reset);
+    EXPECT_EQ(failures[2].address, big);
+    EXPECT_NE(failures[2].reason.find("larger than"), std::string::npos) << failures[2].reason;
+    EXPECT_EQ(failures[3].address, frame);
+    EXPECT_FALSE(std::filesystem::exists(h.folder.file("web/slow.css")));
+    EXPECT_FALSE(std::filesystem::exists(h.folder.file("web/big.css")));
+}
+
+TEST(Harvest, nonFetchableSchemesNeverEnterTheLists) {
+    Harness h;
+    h.fake.serve("http://e.org/s.css", ".a{background:url(javascript://%0awindow.gif)}\n"
+                                       ".b{background:url(ok.png)}\n"
+                                       ".c{background:url(file:///etc/x.png)}");
+    const auto page = Page("http://e.org/index.html",
+                           "<img src=\"javascript://%0adocument.gif\">"
+                           "<img src=\"file:///etc/secret.png\"><img src=\"ftp://e.org/f.jpg\">"
+                           "<embed src=\"javascript://%0ax.swf\">"
+                           "<link href=\"javascript://%0a.css\"><link href=\"s.css\">");
+    ScanPagePictures(page.source, page.url, {}, h.doc);
+    ScanPageFlash(page.source, page.url, h.doc);
+    HarvestStyleSheetPictures(page, h.services(h.fake), h.doc);
+    EXPECT_EQ(h.doc.PictureList->entries(), (Strings{"ftp://e.org/f.jpg", "http://e.org/ok.png"}));
+    EXPECT_EQ(h.doc.FlashList->count(), 0u);
+    EXPECT_EQ(h.doc.CssList->entries(), (Strings{"http://e.org/s.css"}));
+
+    // A local page may name local files.
+    PageLists local;
+    CreatePageLists(local);
+    ScanPagePictures("<img src=\"/home/u/a.png\"><img src=\"javascript://%0a.gif\">",
+                     "file:///home/u/page.html", {}, local);
+    EXPECT_EQ(local.PictureList->entries(), (Strings{"file:///home/u/a.png"}));
 }

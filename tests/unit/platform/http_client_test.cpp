@@ -1,9 +1,13 @@
 #include "platform/http_client.h"
+#include "support/hostile_server.h"
 #include "support/silent_server.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sys/resource.h>
+#include <thread>
 
 using namespace pg::platform;
 using pg::testing::TempFolder;
@@ -102,4 +106,93 @@ TEST_F(HttpClientTest, downloadReplacesTheFileOnlyWhenComplete) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
         ++files;
     EXPECT_EQ(files, 1u) << "no temporary file is left behind";
+}
+
+namespace {
+
+// Requests against a server that misbehaves. Each must end by the rule named; a request that
+// did not would hang the test, so none of them needs a clock.
+class HostileHttpTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_server = new pg::testing::HostileServer();
+        s_server->start();
+    }
+    static void TearDownTestSuite() { delete s_server; }
+
+    CurlHttpClient client;
+    static pg::testing::HostileServer* s_server;
+};
+
+pg::testing::HostileServer* HostileHttpTest::s_server = nullptr;
+
+long PeakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+TEST_F(HostileHttpTest, aDripFeedingServerIsGivenUpAtTheDeadline) {
+    FetchPolicy policy;
+    policy.deadlineMs = 1500; // the low-speed rule (20 s under 1 byte a second) never fires
+    try {
+        client.get(s_server->url("/drip"), policy);
+        FAIL() << "a drip that never ends cannot be fetched";
+    } catch (const FetchError& e) {
+        EXPECT_NE(std::string(e.what()).find("timed out"), std::string::npos) << e.what();
+    }
+    TempFolder folder;
+    EXPECT_THROW(client.download(s_server->url("/drip"), folder.file("x.css"), policy), FetchError);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("x.css")));
+}
+
+TEST_F(HostileHttpTest, aStopEndsARequestThatWouldHangForEver) {
+    std::stop_source stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop.request_stop();
+    });
+    try {
+        client.get(s_server->url("/hang"), FetchPolicy{}, stop.get_token());
+        ADD_FAILURE() << "a hanging server cannot answer";
+    } catch (const FetchError& e) {
+        EXPECT_NE(std::string(e.what()).find("cancelled"), std::string::npos) << e.what();
+    }
+    stopper.join();
+}
+
+TEST_F(HostileHttpTest, aTextOverTheLimitIsGivenUpWithoutHoldingIt) {
+    FetchPolicy policy;
+    policy.maxTextBytes = 1 << 20;
+    EXPECT_EQ(client.get(s_server->url("/inflate/1000000"), policy).body.size(), 1000000u);
+
+    // A gigabyte, against the default limit: given up at the limit, and memory stays near it.
+    const long before = PeakMemoryKiB();
+    try {
+        client.get(s_server->url("/inflate/1073741824"), FetchPolicy{});
+        FAIL() << "a gigabyte is over the limit";
+    } catch (const FetchError& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
+    }
+    const long grewKiB = PeakMemoryKiB() - before;
+    RecordProperty("peak_memory_growth_kib", static_cast<int>(grewKiB));
+    std::cout << "peak memory grew by " << grewKiB / 1024 << " MiB for a 1 GiB text\n";
+    EXPECT_LT(grewKiB, 256 * 1024) << "the text is not held beyond its limit";
+}
+
+TEST_F(HostileHttpTest, aCompressedAnswerArrivesDecodedAndABrokenOneFails) {
+    EXPECT_EQ(client.get(s_server->url("/gzip"), FetchPolicy{}).body,
+              pg::testing::HostileServer::GzipText());
+    TempFolder folder;
+    client.download(s_server->url("/gzip"), folder.file("site.css"), FetchPolicy{});
+    EXPECT_EQ(TempFolder::Read(folder.file("site.css")), pg::testing::HostileServer::GzipText());
+    EXPECT_THROW(client.get(s_server->url("/reset/site.css"), FetchPolicy{}), FetchError);
+}
+
+TEST_F(HostileHttpTest, redirectsToLocalFilesAreRefusedEvenForALocalPage) {
+    FetchPolicy local;
+    local.allowFile = true;
+    EXPECT_THROW(client.get(s_server->url("/redirect?to=file:///etc/hostname"), local), FetchError);
 }
