@@ -67,6 +67,9 @@ MainWindow::MainWindow(MainWindowServices services, extract::PageLists& lists,
     extract::ExtractionOutput& output = *this;
     extract::DispatchWindow& dispatchWindow = *this;
     m_extractor = std::make_unique<extract::Extractor>(*m_browser, m_lists, output, work);
+    // A page's alert is shown without stopping anything, an extraction least of all.
+    m_browser->setAlertHandler(
+        [this](const std::string& text) { m_services.messages->showNotice(text); });
     m_dispatcher = std::make_unique<extract::Dispatcher>(dispatchWindow, *m_browser, *m_extractor);
     wireEvents();
     startUp();
@@ -479,8 +482,10 @@ void MainWindow::extractionFinished(const extract::ExtractionResult& result) {
     });
 }
 
-void MainWindow::extractionFailed(const std::string& reason) {
-    qCWarning(lcApp) << "extraction failed:" << reason.c_str();
+void MainWindow::extractionFailed(const extract::ExtractionFailure& failure) {
+    qCWarning(lcApp) << "extraction failed:" << failure.reason.c_str();
+    if (failure.cause == extract::ExtractionFailure::Cause::PageUnreadable)
+        showMessage(extract::kUnreadablePageMessage);
 }
 
 std::string MainWindow::pictureFolder() {

@@ -118,7 +118,7 @@ private:
     void extractionStarted(extract::DocKind kind, int steps) override;
     void extractionStepped() override;
     void extractionFinished(const extract::ExtractionResult& result) override;
-    void extractionFailed(const std::string& reason) override;
+    void extractionFailed(const extract::ExtractionFailure& failure) override;
 
     MainWindowServices m_services;
     extract::PageLists& m_lists;

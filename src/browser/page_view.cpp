@@ -2,6 +2,7 @@
 
 #include "browser/page_scripts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -40,10 +41,46 @@ std::vector<std::string> Utf8List(const QVariant& value) {
     return out;
 }
 
+// A world of our own, where the page's scripts cannot see or fake what runs.
+constexpr quint32 kWatchWorld = QWebEngineScript::UserWorld + 11;
+
+// When the shown document began to load (ms since the epoch, as the page's clock counts), and
+// whether it has been parsed.
+const char* kWatchScript = "[performance.timeOrigin, document.readyState]";
+
+qint64 NowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 } // namespace
 
+// The view's page: script dialogs are answered at once.
+class PageView::Page : public QWebEnginePage {
+public:
+    Page(PageView& owner, QObject* parent) : QWebEnginePage(parent), m_owner(owner) {}
+
+protected:
+    void javaScriptAlert(const QUrl&, const QString& text) override {
+        if (m_owner.m_alertHandler)
+            m_owner.m_alertHandler(text.toStdString());
+    }
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString* result) override {
+        result->clear();
+        return true;
+    }
+
+private:
+    PageView& m_owner;
+};
+
 PageView::PageView(QWidget* parent) : QObject(parent), m_view(new QWebEngineView(parent)) {
-    connect(m_view, &QWebEngineView::loadStarted, this, [this] { m_lastLoadFailed = false; });
+    m_view->setPage(new Page(*this, m_view));
+    m_grace.setSingleShot(true);
+    connect(&m_grace, &QTimer::timeout, this, [this] { complete(true); });
+    m_watch.setInterval(250);
+    connect(&m_watch, &QTimer::timeout, this, [this] { watchDocument(); });
+    connect(m_view, &QWebEngineView::loadStarted, this, [this] { beginLoad(); });
     connect(m_view, &QWebEngineView::loadProgress, this, [this](int progress) {
         if (m_events.progressChange)
             m_events.progressChange(progress, 100);
@@ -63,10 +100,55 @@ PageView::PageView(QWidget* parent) : QObject(parent), m_view(new QWebEngineView
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (!ok)
             m_lastLoadFailed = true;
-        qCDebug(lcWebView) << "document complete" << m_view->url() << ok;
-        if (m_events.documentComplete)
-            m_events.documentComplete(ok);
+        complete(ok);
     });
+}
+
+void PageView::beginLoad() {
+    m_lastLoadFailed = false;
+    m_completed = false;
+    m_documentArrived = m_documentParsed = false;
+    m_loadStartedAtMs = NowMs();
+    ++m_load;
+    m_grace.stop();
+    m_watch.start();
+}
+
+void PageView::watchDocument() {
+    QPointer<PageView> self(this);
+    const unsigned load = m_load;
+    m_view->page()->runJavaScript(
+        QString::fromUtf8(kWatchScript), kWatchWorld, [self, load](const QVariant& answer) {
+            if (!self || self->m_load != load || self->m_completed)
+                return;
+            const QVariantList values = answer.toList();
+            if (values.size() != 2)
+                return;
+            // A document that began before this load is the one being left.
+            if (values[0].toDouble() + kClockSlackMs < static_cast<double>(self->m_loadStartedAtMs))
+                return;
+            if (values[1].toString() != QStringLiteral("loading")) {
+                if (!self->m_documentParsed) {
+                    self->m_documentParsed = true;
+                    self->m_grace.start(self->m_loadGraceMs);
+                }
+            } else if (!self->m_documentArrived) {
+                // Its parse may be stuck behind a style sheet or script that never comes.
+                self->m_documentArrived = true;
+                self->m_grace.start(kStuckParseFactor * self->m_loadGraceMs);
+            }
+        });
+}
+
+void PageView::complete(bool ok) {
+    m_grace.stop();
+    m_watch.stop();
+    if (m_completed)
+        return; // the grace period already reported this load
+    m_completed = true;
+    qCDebug(lcWebView) << "document complete" << m_view->url() << ok;
+    if (m_events.documentComplete)
+        m_events.documentComplete(ok);
 }
 
 QWidget* PageView::widget() const {
@@ -82,6 +164,7 @@ void PageView::navigate(const std::string& address) {
         url = QUrl::fromUserInput(text.trimmed());
     if (!url.isValid())
         throw platform::NavigationError(address);
+    beginLoad();
     m_view->load(url);
 }
 
@@ -94,7 +177,8 @@ void PageView::loadText(const std::string& html, const std::string& baseUrl) {
     static constexpr size_t kDirectLimit = 1500000;
     if (html.size() < kDirectLimit) {
         m_textFile.reset();
-        m_view->setHtml(QString::fromUtf8(html.c_str()), QUrl(QString::fromUtf8(baseUrl.c_str())));
+        beginLoad();
+        m_view->setHtml(QString::fromStdString(html), QUrl(QString::fromUtf8(baseUrl.c_str())));
         return;
     }
     m_textFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/pagegleaner-XXXXXX.html");
@@ -105,6 +189,7 @@ void PageView::loadText(const std::string& html, const std::string& baseUrl) {
         m_textFile.reset();
         return;
     }
+    beginLoad();
     m_view->load(QUrl::fromLocalFile(m_textFile->fileName()));
 }
 
@@ -128,7 +213,9 @@ void PageView::readDocument(std::function<void(const platform::PageSnapshot&)> d
     platform::PageSnapshot empty;
     empty.url = locationUrl();
     empty.frameTree.loaded = false;
-    QTimer::singleShot(kReadTimeoutMs, this, [finish, empty] { finish(empty); });
+    platform::PageSnapshot unanswered = empty;
+    unanswered.unreadable = true;
+    QTimer::singleShot(m_readTimeoutMs, this, [finish, unanswered] { finish(unanswered); });
     QPointer<PageView> self(this);
     m_view->page()->runJavaScript(ReadDocumentScript(), QWebEngineScript::ApplicationWorld,
                                   [self, finish, empty](const QVariant& result) {

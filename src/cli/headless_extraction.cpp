@@ -106,7 +106,9 @@ public:
         end(0, {});
     }
 
-    void extractionFailed(const std::string& reason) override { end(1, reason); }
+    void extractionFailed(const extract::ExtractionFailure& failure) override {
+        end(1, failure.reason);
+    }
 
 private:
     extract::ExtractorServices services() {

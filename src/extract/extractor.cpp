@@ -34,6 +34,12 @@ void Extractor::cancel() {
 }
 
 void Extractor::runOnWorker(DocKind kind, const platform::PageSnapshot& page, unsigned generation) {
+    if (page.unreadable) {
+        m_running = false;
+        m_output.extractionFailed({ExtractionFailure::Cause::PageUnreadable,
+                                   "the page did not answer while it was read: " + page.url});
+        return;
+    }
     m_output.extractionStarted(kind, ProgressSteps(kind, page));
     HarvestServices services;
     services.http = m_services.http;
@@ -67,7 +73,7 @@ void Extractor::runOnWorker(DocKind kind, const platform::PageSnapshot& page, un
         } catch (const std::exception& error) {
             onOwner([reason = std::string(error.what())](Extractor& e) {
                 e.m_running = false;
-                e.m_output.extractionFailed(reason);
+                e.m_output.extractionFailed({ExtractionFailure::Cause::Internal, reason});
             });
         }
     });

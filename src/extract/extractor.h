@@ -15,6 +15,18 @@
 
 namespace pg::extract {
 
+// Why an extraction ended without a result.
+struct ExtractionFailure {
+    enum class Cause {
+        PageUnreadable, // the page did not answer the read: a busy page
+        Internal,       // the logic failed; nothing the user can act on
+    };
+    Cause cause;
+    std::string reason;
+};
+
+inline constexpr const char* kUnreadablePageMessage = "网页没有响应，无法读取其内容。";
+
 // Where an extraction's result goes: the main window, or the command line.
 class ExtractionOutput {
 public:
@@ -24,8 +36,8 @@ public:
     virtual void extractionStepped() {}
     // The extraction ended with a result; the lists are already updated.
     virtual void extractionFinished(const ExtractionResult& result) = 0;
-    // The extraction ended without a result (the reason, for the log or the user).
-    virtual void extractionFailed(const std::string& reason) = 0;
+    // The extraction ended without a result; the lists are as they were.
+    virtual void extractionFailed(const ExtractionFailure& failure) = 0;
 };
 
 struct ExtractorServices {

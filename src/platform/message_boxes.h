@@ -11,6 +11,8 @@ class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     virtual void showMessage(const std::string& text) = 0;
+    // A message that does not wait for the user (a page's alert): shown, and the caller goes on.
+    virtual void showNotice(const std::string& text) = 0;
 };
 
 // The program's message boxes: a modal QMessageBox over the given window.
@@ -20,6 +22,7 @@ public:
         : m_title(std::move(title)), m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
     void showMessage(const std::string& text) override;
+    void showNotice(const std::string& text) override;
 
 private:
     std::string m_title;

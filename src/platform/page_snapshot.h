@@ -17,9 +17,10 @@ struct FrameDocument {
 // Everything one extraction reads of a loaded document, fetched in a single round trip to the
 // browser. Empty texts where the document could not be read.
 struct PageSnapshot {
-    std::string url;      // the browser's location address
-    bool hasBody = false; // false while loading, for a body-less document, or on failure
-    std::string source;   // outer markup of the root element
+    std::string url;         // the browser's location address
+    bool unreadable = false; // the page did not answer the read (a busy page): nothing else holds
+    bool hasBody = false;    // false while loading, for a body-less document, or on failure
+    std::string source;      // outer markup of the root element
     std::string title;
     std::string bodyText;
     std::vector<std::string> links; // addresses of the document's links, in document order

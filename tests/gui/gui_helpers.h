@@ -73,8 +73,14 @@ public:
     ~MainWindowFixture() { window.reset(); }
 
     app::MainWindow& create(std::optional<app::MainWindowServices> custom = {}) {
-        if (!resources)
+        if (!resources) {
             resources = std::make_unique<save::ResourceWindow>(opener, "file:///faq.html");
+            // A report counts as shown once loaded, or soon after, if one of its pictures
+            // never arrives.
+            resources->reportView().setLoadGrace(500);
+            resources->reportView().setEvents({{}, {}, [this](bool) { ++reportsShown; }});
+        }
+        window.reset(); // a window frees the lists as it closes: the old one goes first
         window =
             std::make_unique<app::MainWindow>(custom ? *custom : services(), lists, *resources);
         window->show();
@@ -92,10 +98,11 @@ public:
 
     // Picks a kind and waits until its extraction has ended (and its report has loaded).
     bool extract(int kind, bool report = true) {
-        QSignalSpy reportLoaded(resources->reportView().view(), &QWebEngineView::loadFinished);
+        const int shownBefore = reportsShown;
         clickKind(kind);
-        return WaitUntil(
-            [&] { return !window->extractionRunning() && (!report || reportLoaded.count() > 0); });
+        return WaitUntil([&] {
+            return !window->extractionRunning() && (!report || reportsShown > shownBefore);
+        });
     }
 
     // The report's live markup, as the resource window shows it.
@@ -109,6 +116,7 @@ public:
     RecordingOpener opener;
     platform::NoBrowserPages pages;
     extract::PageLists lists;
+    int reportsShown = 0;
     std::unique_ptr<save::ResourceWindow> resources;
     std::unique_ptr<app::MainWindow> window;
 };

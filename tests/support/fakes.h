@@ -12,7 +12,9 @@ namespace pg::testing {
 class RecordingMessages : public platform::MessageBoxes {
 public:
     void showMessage(const std::string& text) override { shown.push_back(text); }
+    void showNotice(const std::string& text) override { notices.push_back(text); }
     std::vector<std::string> shown;
+    std::vector<std::string> notices;
 };
 
 // Records what the desktop was asked to open; fails when told to.

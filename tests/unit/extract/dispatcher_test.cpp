@@ -32,7 +32,9 @@ public:
         if (result.kind == DocKind::Text)
             text = result.text;
     }
-    void extractionFailed(const std::string& reason) override { failures.push_back(reason); }
+    void extractionFailed(const ExtractionFailure& failure) override {
+        failures.push_back(failure);
+    }
 
     int kind = 0;
     std::string text = "old text";
@@ -43,7 +45,7 @@ public:
     std::vector<DocKind> startedKinds;
     int progressTotal = -1, steps = 0;
     std::vector<ExtractionResult> results;
-    std::vector<std::string> failures;
+    std::vector<ExtractionFailure> failures;
 };
 
 class DispatcherTest : public ::testing::Test {
@@ -273,6 +275,20 @@ TEST_F(DispatcherTest, anExtractionThatCannotRunIsReportedAsAFailure) {
     window.kind = 2;
     dispatcher.onKindClicked();
     ASSERT_TRUE(owner.runUntil([this] { return !window.failures.empty(); }));
+    EXPECT_EQ(window.failures[0].cause, ExtractionFailure::Cause::Internal);
     EXPECT_FALSE(extractor.running());
     EXPECT_TRUE(window.results.empty());
+}
+
+TEST_F(DispatcherTest, aPageThatDoesNotAnswerTheReadIsAFailureNotAnEmptyResult) {
+    lists.appendPicture("http://example.org/old.gif");
+    browser.snapshot.unreadable = true;
+    window.kind = 2;
+    dispatcher.onKindClicked();
+    ASSERT_TRUE(owner.runUntil([this] { return !window.failures.empty(); }));
+    EXPECT_EQ(window.failures[0].cause, ExtractionFailure::Cause::PageUnreadable);
+    EXPECT_TRUE(window.results.empty());
+    EXPECT_TRUE(window.startedKinds.empty());
+    EXPECT_EQ(lists.PictureList->count(), 1u);
+    EXPECT_FALSE(extractor.running());
 }
