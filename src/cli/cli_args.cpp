@@ -1,5 +1,10 @@
 #include "cli/cli_args.h"
 
+#include "app/address_box.h"
+#include "core/text.h"
+#include "core/url_scheme.h"
+#include "platform/url_check.h"
+
 #include <map>
 
 namespace pg::cli {
@@ -45,6 +50,27 @@ std::optional<Kind> KindNamed(const std::map<std::string, Kind>& kinds, const st
 std::optional<std::string> Option(const Words& words, const std::string& name) {
     const auto value = words.options.find(name);
     return value == words.options.end() ? std::nullopt : std::optional(value->second);
+}
+
+// Why the address cannot be extracted from, or nothing when it can: only web pages and local
+// files can, written whole.
+std::optional<std::string> RefusedAddress(const std::string& text) {
+    if (core::TrimView(text).empty())
+        return "extract needs a URL";
+    static const char* kRefused[] = {
+        "javascript:", "data:", "chrome:", "about:", "blob:", "vbscript:", "view-source:"};
+    for (const char* scheme : kRefused) {
+        if (core::StartsWithNoCase(core::TrimView(text), scheme))
+            return "not a page that can be extracted: " + text;
+    }
+    const std::string address = app::NormaliseTypedAddress(text).address;
+    const size_t scheme = core::LeadingSchemeLength(address);
+    const std::string name = core::AsciiLower(std::string_view(address).substr(0, scheme));
+    if (name != "http" && name != "https" && name != "file")
+        return "not a page that can be extracted: " + text;
+    if (!platform::IsWellFormedUrl(address))
+        return "not a well-formed address: " + text;
+    return std::nullopt;
 }
 
 std::optional<int> PositiveSeconds(const std::string& text) {
@@ -99,6 +125,10 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
         return UsageError{"extract needs a URL"};
     ExtractRequest request{*kind, words.plain[0], Option(words, "--folder"),
                            Option(words, "--report")};
+    if (const auto refused = RefusedAddress(request.url))
+        return UsageError{*refused};
+    if (request.folder && core::TrimView(*request.folder).empty())
+        return UsageError{"--folder needs a folder"};
     if (const auto timeout = Option(words, "--timeout")) {
         const auto seconds = PositiveSeconds(*timeout);
         if (!seconds)

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -27,6 +28,9 @@ std::string ReadAll(const std::optional<std::string>& file, std::istream& in) {
         text << in.rdbuf();
         return text.str();
     }
+    std::error_code ec;
+    if (std::filesystem::is_directory(*file, ec))
+        throw ReadFailure{*file + ": is a folder, not a file"};
     std::ifstream stream(*file, std::ios::binary);
     if (!stream)
         throw ReadFailure{*file + ": " + std::strerror(errno)};
@@ -71,9 +75,9 @@ void RunLinks(const LinksRequest& request, std::istream& in, std::ostream& out) 
     extract::CreatePageLists(doc);
     extract::CollectLinks(links, doc);
     for (const auto& address : doc.FlashList->entries())
-        out << "flash\t" << address << '\n';
+        out << "flash\t" << TerminalAddress(address) << '\n';
     for (const auto& address : doc.OtherResourceList->entries())
-        out << "other\t" << address << '\n';
+        out << "other\t" << TerminalAddress(address) << '\n';
 }
 
 } // namespace
@@ -82,13 +86,13 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
            std::ostream& err, const ExtractRunner& extract) {
     const auto parsed = ParseArguments(args);
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-        err << "pagegleaner-cli: " << usage->message << '\n' << UsageText();
-        return 2;
+        err << "pagegleaner-cli: " << TerminalText(usage->message) << '\n' << UsageText();
+        return kBadUse;
     }
     const auto& request = std::get<Request>(parsed);
     try {
         if (const auto* resolve = std::get_if<ResolveRequest>(&request)) {
-            out << extract::ResolveUrl(resolve->base, resolve->reference) << '\n';
+            out << TerminalAddress(extract::ResolveUrl(resolve->base, resolve->reference)) << '\n';
         } else if (const auto* scan = std::get_if<ScanRequest>(&request)) {
             RunScan(*scan, in, out);
         } else if (const auto* links = std::get_if<LinksRequest>(&request)) {
@@ -97,14 +101,14 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             return extract(std::get<ExtractRequest>(request), out, err);
         } else {
             err << "pagegleaner-cli: this build has no browser to extract with\n";
-            return 1;
+            return kCannotRead;
         }
     } catch (const ReadFailure& failure) {
-        err << "pagegleaner-cli: " << failure.reason << '\n';
-        return 1;
+        err << "pagegleaner-cli: " << TerminalText(failure.reason) << '\n';
+        return kCannotRead;
     }
     out.flush();
-    return 0;
+    return kSucceeded;
 }
 
 } // namespace pg::cli

@@ -14,8 +14,14 @@ namespace pg::cli {
 using ExtractRunner =
     std::function<int(const ExtractRequest& request, std::ostream& out, std::ostream& err)>;
 
-// Runs pagegleaner-cli with its arguments (without the program name). Returns the exit code:
-// 0 success, 1 a file or page that cannot be read, 2 bad use.
+// Exit codes: success; a file, folder or page that cannot be read or written, or a run whose
+// time is up; bad use; some items (style sheets, frames) could not be had.
+inline constexpr int kSucceeded = 0;
+inline constexpr int kCannotRead = 1;
+inline constexpr int kBadUse = 2;
+inline constexpr int kSomeItemsFailed = 3;
+
+// Runs pagegleaner-cli with its arguments (without the program name). Returns the exit code.
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err, const ExtractRunner& extract = {});
 

@@ -4,7 +4,9 @@
 #include "app/settings.h"
 #include "browser/engine.h"
 #include "browser/headless_page.h"
+#include "cli/cli_runner.h"
 #include "cli/print_lines.h"
+#include "cli/terminal_text.h"
 #include "extract/extractor.h"
 #include "extract/report_pages.h"
 #include "platform/app_paths.h"
@@ -39,6 +41,11 @@ extract::DocKind KindOf(ExtractKind kind) {
     return extract::DocKind::None;
 }
 
+// The kinds that write into the picture folder: the style sheets they fetch are saved there.
+bool SavesFiles(ExtractKind kind) {
+    return kind == ExtractKind::Pictures || kind == ExtractKind::Flash || kind == ExtractKind::Css;
+}
+
 // The picture folder the program itself would use: the one in its settings.
 std::string SettingsPictureFolder() {
     const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
@@ -61,6 +68,9 @@ public:
 
     void start() {
         const std::string address = app::NormaliseTypedAddress(m_request.url).address;
+        if (SavesFiles(m_request.kind) &&
+            !platform::IsWritableFolder(platform::EnsureFolder(m_folder)))
+            return end(1, "cannot write into the folder " + m_folder);
         try {
             m_page.load(address, [this, address](bool loaded) {
                 if (!loaded)
@@ -81,7 +91,7 @@ public:
     void extractionFinished(const extract::ExtractionResult& result) override {
         switch (m_request.kind) {
         case ExtractKind::Text:
-            m_out << result.text << '\n';
+            m_out << TerminalText(result.text) << '\n';
             break;
         case ExtractKind::Pictures:
             PrintLines(m_lists.PictureList->entries(), m_out);
@@ -103,11 +113,14 @@ public:
             if (!platform::WriteFileAtomically(*m_request.report, bytes))
                 return end(1, "cannot write " + *m_request.report);
         }
-        end(0, {});
+        for (const auto& failure : result.failures)
+            m_err << "pagegleaner-cli: failed\t" << TerminalAddress(failure.address) << '\t'
+                  << TerminalText(failure.reason) << '\n';
+        end(result.failures.empty() ? 0 : kSomeItemsFailed, {});
     }
 
     void extractionFailed(const extract::ExtractionFailure& failure) override {
-        end(1, failure.reason);
+        end(1, TerminalText(failure.reason));
     }
 
 private:

@@ -61,8 +61,10 @@ int ProgressSteps(DocKind kind, const platform::PageSnapshot& page) {
 }
 
 ExtractionResult RunExtraction(DocKind kind, const platform::PageSnapshot& page, PageLists& lists,
-                               const HarvestServices& services) {
+                               const HarvestServices& given) {
     ExtractionResult result;
+    HarvestServices services = given;
+    services.failures = &result.failures;
     result.kind = kind;
     result.pageIsLocal = IsLocalPage(page);
     switch (kind) {

@@ -107,4 +107,65 @@ TEST_F(CliProcessTest, sigtermAndSigintEndARunWhileItsFetchIsHeldBack) {
     }
 }
 
+TEST_F(CliProcessTest, aFolderThatCannotBeWrittenExitsOneWithTheReason) {
+    pg::testing::TempFolder::Write(home.file("plain-file"), "x");
+    const std::string site = std::string(PG_SOURCE_DIR) + "/resources/site/index.html";
+    ChildProcess run(kProgram, {"extract", "pictures", site, "--folder", home.file("plain-file")},
+                     environment());
+    EXPECT_EQ(run.wait(), 1);
+    EXPECT_NE(run.err().find("cannot write into the folder"), std::string::npos) << run.err();
+    EXPECT_EQ(run.out(), "");
+}
+
+TEST_F(CliProcessTest, itemsThatFailAreNamedAndExitThree) {
+    pg::testing::TestServer server;
+    server.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><body><img src=\"a.gif\"><link rel=stylesheet href=\"gone.css\">"
+                        "<link rel=stylesheet href=\"ok.css\"></body></html>",
+                        "text/html");
+    });
+    server.server().Get("/ok.css", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(".b{background:url(b.png)}", "text/css");
+    });
+    server.start();
+    ChildProcess run(
+        kProgram,
+        {"extract", "pictures", server.url("/page.html"), "--folder", home.slashed() + "web"},
+        environment());
+    EXPECT_EQ(run.wait(), 3) << run.err();
+    EXPECT_EQ(run.out(), server.url("/a.gif") + "\n" + server.url("/b.png") + "\n");
+    EXPECT_NE(run.err().find("failed\t" + server.url("/gone.css") + "\t"), std::string::npos)
+        << run.err();
+    EXPECT_EQ(run.err().find("ok.css"), std::string::npos) << run.err();
+}
+
+TEST_F(CliProcessTest, pageTextCannotDriveTheTerminal) {
+    pg::testing::TestServer server;
+    server.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><head><meta charset=utf-8><title>t</title></head><body>"
+                        "red &#27;[31mALERT&#27;[0m &#27;]0;owned&#7; end</body></html>",
+                        "text/html");
+    });
+    server.start();
+    ChildProcess run(kProgram, {"extract", "text", server.url("/page.html")}, environment());
+    EXPECT_EQ(run.wait(), 0) << run.err();
+    EXPECT_EQ(run.out(), "tred ALERT  end\n");
+}
+
+TEST_F(CliProcessTest, scriptDialogsOnLoadDoNotHangTheCommandLine) {
+    pg::testing::TestServer server;
+    server.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><body><script>alert('a'); confirm('c'); prompt('p');</script>"
+                        "<img src=\"x.gif\"></body></html>",
+                        "text/html");
+    });
+    server.start();
+    ChildProcess run(
+        kProgram,
+        {"extract", "pictures", server.url("/page.html"), "--folder", home.slashed() + "web"},
+        environment());
+    EXPECT_EQ(run.wait(), 0) << run.err();
+    EXPECT_EQ(run.out(), server.url("/x.gif") + "\n");
+}
+
 #endif

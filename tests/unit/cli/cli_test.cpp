@@ -1,4 +1,5 @@
 #include "cli/cli_runner.h"
+#include "cli/terminal_text.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -111,4 +112,75 @@ TEST(Cli, badUseExitsTwoWithUsage) {
         EXPECT_NE(run.err.find("usage:"), std::string::npos);
         EXPECT_EQ(run.out, "");
     }
+}
+
+TEST(Cli, addressesAndFoldersThatCannotBeExtractedFromAreRefusedAtOnce) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"extract", "text", ""},
+          {"extract", "text", "   "},
+          {"extract", "pictures", "http://[::1"},
+          {"extract", "pictures", "javascript:alert(1)"},
+          {"extract", "pictures", "JavaScript://%0aalert(1)"},
+          {"extract", "pictures", "data:text/html,<img src=x.gif>"},
+          {"extract", "pictures", "chrome://settings"},
+          {"extract", "pictures", "about:blank"},
+          {"extract", "pictures", "ftp://e.org/a.html"},
+          {"extract", "pictures", "http://e.org/", "--folder", ""},
+          {"extract", "pictures", "http://e.org/", "--folder", "  "}}) {
+        bool ran = false;
+        std::istringstream in;
+        std::ostringstream out, err;
+        const int code = pg::cli::RunCli(
+            args, in, out, err, [&](const pg::cli::ExtractRequest&, std::ostream&, std::ostream&) {
+                ran = true;
+                return 0;
+            });
+        EXPECT_EQ(code, 2) << ::testing::PrintToString(args);
+        EXPECT_FALSE(ran) << ::testing::PrintToString(args);
+    }
+    for (const char* fine : {"example.org", "http://[::1]:8080/a.html", "/home/u/page.html",
+                             "https://e.org/a b.html"}) {
+        bool ran = false;
+        std::istringstream in;
+        std::ostringstream out, err;
+        pg::cli::RunCli({"extract", "pictures", fine}, in, out, err,
+                        [&](const pg::cli::ExtractRequest&, std::ostream&, std::ostream&) {
+                            ran = true;
+                            return 0;
+                        });
+        EXPECT_TRUE(ran) << fine << ": " << err.str();
+    }
+}
+
+TEST(Cli, aFolderGivenAsAFileExitsOne) {
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    const auto scan = RunWith({"scan", "pictures", "--base", "http://e.org/", folder});
+    EXPECT_EQ(scan.code, 1);
+    EXPECT_NE(scan.err.find("is a folder"), std::string::npos);
+    EXPECT_EQ(RunWith({"links", folder}).code, 1);
+}
+
+TEST(Cli, controlCharactersNeverReachTheTerminal) {
+    const auto links = RunWith({"links"}, "http://e.org/\x1b]0;owned\a.zip\n");
+    EXPECT_EQ(links.out, "other\thttp://e.org/%1B]0;owned%07.zip\n");
+    EXPECT_EQ(RunWith({"resolve", "http://e.org/", "a\x1b[2Jb.gif"}).out,
+              "http://e.org/a%1B[2Jb.gif\n");
+
+    const struct {
+        const char* text;
+        const char* shown;
+    } texts[] = {
+        {"plain\ttext\nnext", "plain\ttext\nnext"},
+        {"red \x1b[31mALERT\x1b[0m done", "red ALERT done"},
+        {"title \x1b]0;pwned\x07 after", "title  after"},
+        {"osc \x1b]8;;http://x\x1b\\link\x1b]8;;\x1b\\ end", "osc link end"},
+        {"c1 \xc2\x9b"
+         "2J csi",
+         "c1 2J csi"},
+        {"bell\x07 and cr\r back", "bell and cr back"},
+        {"中文 stays", "中文 stays"},
+        {"cut at the end \x1b[", "cut at the end "},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(pg::cli::TerminalText(t.text), t.shown) << t.text;
 }
