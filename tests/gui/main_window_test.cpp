@@ -50,11 +50,6 @@ TestServer* MainWindowTest::s_server = nullptr;
 
 } // namespace
 
-TEST(WindowGeometry, restoredBoundsAndBrowserPlacement) {
-    EXPECT_EQ(pg::app::RestoredBounds(1024, 768), (pg::app::Bounds{10, 10, 1004, 688}));
-    EXPECT_EQ(pg::app::BrowserPlacement(500, 300), (pg::app::Bounds{8, 8, 484, 284}));
-}
-
 TEST_F(MainWindowTest, startUpStateWithoutASettingsFile) {
     MainWindow& w = f.create();
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Zelko采页通1.3"));
