@@ -1,11 +1,14 @@
 #include "app/guarded_application.h"
 #include "app/main_window.h"
 #include "browser/engine.h"
+#include "dialogs/folder_chooser.h"
+#include "dialogs/new_folder_dialog.h"
 #include "extract/page_lists.h"
 #include "extras/site_pages.h"
 #include "platform/app_paths.h"
 #include "platform/browser_pages.h"
 #include "platform/desktop_opener.h"
+#include "platform/home_trash.h"
 #include "platform/message_boxes.h"
 #include "save/resource_window.h"
 
@@ -33,6 +36,11 @@ int main(int argc, char** argv) {
     services.browserPages = &browserPages;
 
     // What the windows share is made here and handed to each; they reach nothing globally.
+    pg::platform::HomeTrash trash(pg::platform::DataHomeFolder());
+    pg::dialogs::NewFolderDialog newFolder(messages);
+    pg::dialogs::FolderChooser folderChooser(messages, newFolder);
+    services.folderChooser = &folderChooser;
+    services.trash = &trash;
     pg::extract::PageLists lists;
     auto resourceWindow =
         std::make_unique<pg::save::ResourceWindow>(opener, services.site.FaqPageUrl);

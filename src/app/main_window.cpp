@@ -6,7 +6,10 @@
 #include "app/window_geometry.h"
 #include "browser/page_view.h"
 #include "core/text.h"
+#include "dialogs/folder_chooser.h"
 #include "extras/shell_launch.h"
+#include "library/library_pane.h"
+#include "library/saved_files.h"
 #include "platform/browser_pages.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
@@ -138,14 +141,19 @@ void MainWindow::buildControls() {
     for (const char* kind : extract::kDocKindTexts)
         m_kindList->addItem(Q(kind));
     m_kindList->setFixedHeight(6 * 22 + 6);
-    m_savedList = Named(new QListWidget(m_leftColumn), "BitmapListBox");
-    auto* preview = Named(new QWidget(m_leftColumn), "PnlImgPreview");
-    auto* previewLayout = new QVBoxLayout(preview);
-    previewLayout->addWidget(Named(new QLabel(preview), "ImgPreview"));
-    preview->hide();
+    library::LibraryServices library;
+    library.folder = [this] { return pictureFolderOfBox(); };
+    library.pictureFolder = [this] { return pictureFolder(); };
+    library.showHint = [this](const std::string& hint) { m_statusLine->setText(Q(hint)); };
+    library.navigate = [this](const std::string& path) { m_browser->navigate(path); };
+    library.hidePicker = [this] { hidePicker(); };
+    library.openFolder = [this] { Guarded("openPictureFolder", [this] { openPictureFolder(); }); };
+    library.messages = m_services.messages;
+    library.opener = m_services.opener;
+    library.trash = m_services.trash;
+    m_library = new library::LibraryPane(std::move(library), m_leftColumn);
     left->addWidget(m_kindList);
-    left->addWidget(m_savedList, 1);
-    left->addWidget(preview);
+    left->addWidget(m_library, 1);
     m_splitter->addWidget(m_leftColumn);
 
     // The centre: the text pane and the browser pane share one place; status and progress
@@ -194,6 +202,12 @@ void MainWindow::wireEvents() {
             [this] { Guarded("onExitClicked", [this] { onExitClicked(); }); });
     connect(m_addressBox, &QLineEdit::textChanged, this,
             [this] { Guarded("onAddressChanged", [this] { onAddressChanged(); }); });
+    connect(m_picFolderBox, &QLineEdit::editingFinished, this,
+            [this] { Guarded("onPicFolderBoxLeft", [this] { onPicFolderBoxLeft(); }); });
+    connect(m_openFolderButton, &QPushButton::clicked, this,
+            [this] { Guarded("openPictureFolder", [this] { openPictureFolder(); }); });
+    connect(m_selectFolderButton, &QPushButton::clicked, this,
+            [this] { Guarded("choosePictureFolder", [this] { choosePictureFolder(); }); });
     connect(m_kindList, &KindListBox::kindPicked, this,
             [this] { Guarded("onKindClicked", [this] { onKindClicked(); }); });
     connect(m_pickerList, &QListWidget::itemPressed, this,
@@ -488,20 +502,56 @@ void MainWindow::extractionFailed(const extract::ExtractionFailure& failure) {
         showMessage(extract::kUnreadablePageMessage);
 }
 
+std::optional<std::string> MainWindow::pictureFolderOfBox() const {
+    return library::PictureFolderOf(m_picFolderBox->text().toStdString(),
+                                    m_services.settingsFolder);
+}
+
 std::string MainWindow::pictureFolder() {
-    return platform::EnsureFolder(m_picFolderBox->text().toStdString());
+    const auto folder = pictureFolderOfBox();
+    if (!folder) {
+        m_statusLine->setText(Q(library::kBadFolderHint));
+        m_picFolderBox->setFocus();
+        return {};
+    }
+    return platform::EnsureFolder(*folder);
 }
 
 void MainWindow::refreshSavedList() {
-    m_savedList->clear();
-    std::error_code ec;
-    QStringList names;
-    for (const auto& entry : std::filesystem::directory_iterator(pictureFolder(), ec)) {
-        if (entry.is_regular_file(ec))
-            names << Q(entry.path().filename().string());
+    m_library->refresh(m_curPicName);
+}
+
+void MainWindow::onPicFolderBoxLeft() {
+    m_picFolderBox->setText(Q(core::Trim(m_picFolderBox->text().toStdString())));
+    if (m_picFolderBox->text().isEmpty()) {
+        showMessage(library::kEnterPathMessage);
+        return;
     }
-    names.sort();
-    m_savedList->addItems(names);
+    refreshSavedList();
+}
+
+void MainWindow::openPictureFolder() {
+    const std::string folder = pictureFolder();
+    if (folder.empty())
+        return; // the hint says why
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec))
+        extras::ShellOpen(*m_services.opener, folder);
+    else
+        showMessage(library::kNoSuchFolderMessage + folder);
+}
+
+void MainWindow::choosePictureFolder() {
+    if (!m_services.folderChooser)
+        return;
+    const auto current = pictureFolderOfBox();
+    m_services.folderChooser->choose(current.value_or(""),
+                                     [this](std::optional<std::string> chosen) {
+                                         if (!chosen)
+                                             return; // cancelled: the picture folder stays
+                                         m_picFolderBox->setText(Q(*chosen));
+                                         refreshSavedList();
+                                     });
 }
 
 } // namespace pg::app

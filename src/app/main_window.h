@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QFrame;
@@ -28,11 +29,18 @@ class PageView;
 namespace pg::platform {
 class BrowserPageSource;
 class DesktopOpener;
+class FileTrash;
 class IniFile;
 class MessageBoxes;
 } // namespace pg::platform
 namespace pg::save {
 class ResourceWindow;
+}
+namespace pg::dialogs {
+class FolderChooser;
+}
+namespace pg::library {
+class LibraryPane;
 }
 
 namespace pg::app {
@@ -53,8 +61,10 @@ struct MainWindowServices {
     platform::MessageBoxes* messages = nullptr;
     platform::DesktopOpener* opener = nullptr;
     platform::BrowserPageSource* browserPages = nullptr;
-    platform::HttpClient* http = nullptr; // the program's own libcurl client when null
-    platform::FetchPolicy fetchPolicy;    // limits of style-sheet and frame fetches
+    platform::HttpClient* http = nullptr;            // the program's own libcurl client when null
+    platform::FetchPolicy fetchPolicy;               // limits of style-sheet and frame fetches
+    dialogs::FolderChooser* folderChooser = nullptr; // shared with the resource window
+    platform::FileTrash* trash = nullptr;            // where deleted saved files go
 };
 
 class MainWindow : public QMainWindow,
@@ -104,8 +114,12 @@ private:
     void onPickerKeyDown(int key);
     void onBrowserProgress(int progress, int maximum);
     void onDocumentComplete();
+    std::optional<std::string> pictureFolderOfBox() const;
     std::string pictureFolder();
     void refreshSavedList();
+    void onPicFolderBoxLeft();
+    void openPictureFolder();
+    void choosePictureFolder();
 
     // DispatchWindow
     int selectedKind() const override;
@@ -141,7 +155,7 @@ private:
     QSplitter* m_splitter = nullptr;
     QWidget* m_leftColumn = nullptr;
     KindListBox* m_kindList = nullptr;
-    QListWidget* m_savedList = nullptr;
+    library::LibraryPane* m_library = nullptr;
     QWidget* m_browserPane = nullptr;
     browser::PageView* m_browser = nullptr;
     QListWidget* m_frameList = nullptr;

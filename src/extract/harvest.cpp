@@ -70,6 +70,10 @@ SaveFetched(const std::string& address, const Fetched& fetched, const HarvestSer
         Fail(services, address, fetched.error);
         return std::nullopt;
     }
+    if (services.pictureFolder.empty()) {
+        Fail(services, address, "there is no picture folder to save into");
+        return std::nullopt;
+    }
     const std::string path =
         (std::filesystem::path(platform::EnsureFolder(services.pictureFolder)) / *name).string();
     if (!platform::WriteFileAtomically(path, fetched.value->body)) {

@@ -15,7 +15,8 @@ public:
     virtual void showNotice(const std::string& text) = 0;
 };
 
-// The program's message boxes: a modal QMessageBox over the given window.
+// The program's message boxes: a QMessageBox over the given window, modal for the user but
+// shown without a nested event loop.
 class QtMessageBoxes : public MessageBoxes {
 public:
     explicit QtMessageBoxes(std::string title, QWidget* parent = nullptr)

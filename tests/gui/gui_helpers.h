@@ -3,9 +3,12 @@
 #include "app/main_window.h"
 #include "browser/page_view.h"
 #include "browser/report_view.h"
+#include "dialogs/folder_chooser.h"
+#include "dialogs/new_folder_dialog.h"
 #include "extract/page_lists.h"
 #include "extras/site_pages.h"
 #include "platform/browser_pages.h"
+#include "platform/home_trash.h"
 #include "platform/page_snapshot.h"
 #include "save/resource_window.h"
 #include "support/fakes.h"
@@ -67,6 +70,8 @@ public:
         s.opener = &opener;
         s.browserPages = &pages;
         s.fetchPolicy.lowSpeedSeconds = 1; // a silent server is given up on quickly
+        s.folderChooser = &chooser;
+        s.trash = &trash;
         return s;
     }
 
@@ -115,6 +120,9 @@ public:
     RecordingMessages messages;
     RecordingOpener opener;
     platform::NoBrowserPages pages;
+    platform::HomeTrash trash{folder.slashed() + ".local/share"};
+    dialogs::NewFolderDialog newFolder{messages};
+    dialogs::FolderChooser chooser{messages, newFolder};
     extract::PageLists lists;
     int reportsShown = 0;
     std::unique_ptr<save::ResourceWindow> resources;

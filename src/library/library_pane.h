@@ -1,0 +1,74 @@
+#pragma once
+
+// The main window's left pane below the kind list: the saved-file list under its title, and
+// the preview under the list. A click previews, a double click (or a click on the preview, or
+// "打开文件") opens, the Delete key (or "删除文件") deletes the selected files.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QListWidget;
+class QMenu;
+class QScrollArea;
+
+namespace pg::platform {
+class DesktopOpener;
+class MessageBoxes;
+} // namespace pg::platform
+
+namespace pg::platform {
+class FileTrash;
+}
+
+namespace pg::library {
+
+// What the pane needs of the main window and the desktop.
+struct LibraryServices {
+    // The picture folder the path box names, as it stands (not created); nothing when blank.
+    std::function<std::optional<std::string>()> folder;
+    // The picture folder, created when missing; empty (and the hint shown) when there is none.
+    std::function<std::string()> pictureFolder;
+    std::function<void(const std::string&)> showHint; // the status line
+    std::function<void(const std::string&)> navigate; // the main browser
+    std::function<void()> hidePicker;
+    std::function<void()> openFolder; // as the "打开所在文件夹" button
+    platform::MessageBoxes* messages = nullptr;
+    platform::DesktopOpener* opener = nullptr;
+    platform::FileTrash* trash = nullptr;
+};
+
+class LibraryPane : public QWidget {
+    Q_OBJECT
+public:
+    LibraryPane(LibraryServices services, QWidget* parent = nullptr);
+
+    // Refills the list from the picture folder; the file named `curPicName`, when listed, is
+    // the current item (focused, not selected).
+    void refresh(const std::string& curPicName);
+    void previewCurrent();
+    void openCurrent();
+    void deleteSelected();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::optional<std::string> currentPath() const;
+    void showPicture(const QImage& picture);
+    void previewJpeg(const std::string& path);
+    void previewPicture(const std::string& path);
+
+    LibraryServices m_services;
+    QListWidget* m_list;
+    QMenu* m_menu;
+    QWidget* m_previewPane;
+    QScrollArea* m_scroll;
+    QLabel* m_picture;
+    int m_curPicIndex = 0;
+    std::string m_curPicName;
+};
+
+} // namespace pg::library

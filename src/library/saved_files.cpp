@@ -1,0 +1,80 @@
+#include "library/saved_files.h"
+
+#include "core/text.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace pg::library {
+
+namespace {
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> PictureFolderOf(std::string_view boxText,
+                                           const std::string& settingsFolder) {
+    if (core::TrimView(boxText).empty())
+        return std::nullopt;
+    std::string folder(boxText);
+    if (!folder.starts_with('/'))
+        folder = settingsFolder + folder;
+    return folder;
+}
+
+void ListFolderFiles(const std::string& folder, std::string_view mask,
+                     std::vector<std::string>& list) {
+    const std::string trimmedMask = core::Trim(mask);
+    const bool everyFile = trimmedMask.empty() || trimmedMask == ".*";
+    const std::string upperMask = Upper(mask);
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(folder, ec);
+    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        if (entries->is_directory(ec))
+            continue;
+        const std::string name = entries->path().filename().string();
+        if (everyFile || Upper(name).find(upperMask) != std::string::npos)
+            list.push_back(folder + name);
+    }
+}
+
+std::vector<std::string> SavedFileNames(const std::string& folder) {
+    std::vector<std::string> paths;
+    ListFolderFiles(folder.ends_with('/') ? folder : folder + "/", "", paths);
+    std::vector<std::string> names;
+    for (const auto& path : paths)
+        names.push_back(std::filesystem::path(path).filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string SavedFilePath(const std::string& folder, const std::string& entry) {
+    return folder + "/" + entry;
+}
+
+PreviewKind PreviewKindOf(std::string_view path) {
+    const std::string extension = std::filesystem::path(std::string(path)).extension().string();
+    return Upper(extension) == ".JPG" ? PreviewKind::Jpeg : PreviewKind::Picture;
+}
+
+int DeleteSavedFiles(const std::string& folder, const std::vector<std::string>& entries,
+                     platform::FileTrash& trash) {
+    int deleted = 0;
+    for (const auto& entry : entries) {
+        const std::string path = SavedFilePath(folder, entry);
+        std::error_code ec;
+        if (trash.moveToTrash(path) || std::filesystem::remove(path, ec))
+            ++deleted;
+    }
+    return deleted;
+}
+
+} // namespace pg::library

@@ -1,0 +1,50 @@
+#pragma once
+
+// The saved-file library's rules: which folder the picture path box names, what it lists, how
+// a listed file's path is made, how a file is previewed, and deleting.
+
+#include "platform/file_trash.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pg::library {
+
+inline constexpr const char* kSavedListTitle = "已保存资源列表";
+inline constexpr const char* kPreviewTitle = "图片预览";
+inline constexpr const char* kBadFolderHint = "请选择一个合法的文件夹名称";
+inline constexpr const char* kEnterPathMessage = "请输入路径";
+inline constexpr const char* kNoSuchFolderMessage = "不存在文件夹：";
+inline constexpr const char* kSelectFilesMessage = "请选择一个或多个文件。";
+inline constexpr const char* kCurrentFileHint = "当前文件:%s";
+
+// The folder the path box's text names: nothing when the text is blank; a relative text is
+// taken below the settings file's folder (which ends with "/"), never the working folder.
+std::optional<std::string> PictureFolderOf(std::string_view boxText,
+                                           const std::string& settingsFolder);
+
+// Appends `folder` followed by the name of every file (not folder) in it whose name holds the
+// mask, compared in capitals; a mask that is blank or ".*" takes every file. `folder` ends with
+// a separator. Failures end the listing quietly with what was appended so far.
+void ListFolderFiles(const std::string& folder, std::string_view mask,
+                     std::vector<std::string>& list);
+
+// The names of the folder's files, sorted by name (folder order is arbitrary here).
+std::vector<std::string> SavedFileNames(const std::string& folder);
+
+// A listed file's path: the folder, "/" and the entry.
+std::string SavedFilePath(const std::string& folder, const std::string& entry);
+
+// How a file is previewed: ".JPG" in any letter case through the JPEG decoder, everything else
+// through the general picture loader (and, when that cannot read it, the desktop).
+enum class PreviewKind { Jpeg, Picture };
+PreviewKind PreviewKindOf(std::string_view path);
+
+// Deletes each named file of the folder: into the trash, or, where the trash cannot take it,
+// for good. A file that cannot be deleted either way is passed over. Returns how many went.
+int DeleteSavedFiles(const std::string& folder, const std::vector<std::string>& entries,
+                     platform::FileTrash& trash);
+
+} // namespace pg::library

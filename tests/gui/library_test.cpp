@@ -1,0 +1,220 @@
+// The saved-file library in the window: the picture path box, the two folder buttons, the
+// folder chooser and the new-folder dialog, and what a click, a double click and the Delete
+// key do to the listed files. Real files in a temporary folder, the real trash of the test's
+// own home folder.
+
+#include "dialogs/folder_rules.h"
+#include "gui_helpers.h"
+#include "library/saved_files.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace pg::testing;
+
+namespace {
+
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        f.create();
+        box()->setText(QString::fromStdString(web()));
+        leaveBox();
+    }
+
+    QLineEdit* box() const { return f.child<QLineEdit>("EdtPicPath"); }
+    QListWidget* list() const { return f.child<QListWidget>("BitmapListBox"); }
+    QWidget* previewPane() const { return f.child<QWidget>("PnlImgPreview"); }
+    QLabel* picture() const { return f.child<QLabel>("ImgPreview"); }
+    std::string web() const { return f.folder.slashed() + "web"; }
+    std::string hint() const { return f.child<QLabel>("LblHint")->text().toStdString(); }
+
+    void leaveBox() {
+        box()->setFocus();
+        emit box()->editingFinished();
+    }
+    QStringList listed() const {
+        QStringList names;
+        for (int row = 0; row < list()->count(); ++row)
+            names << list()->item(row)->text();
+        return names;
+    }
+    void put(const std::string& name, const std::string& bytes) {
+        TempFolder::Write(web() + "/" + name, bytes);
+    }
+    void putFromSite(const std::string& name, const std::string& siteFile) {
+        put(name, TempFolder::Read(SourceSitePath() + siteFile));
+    }
+    void click(const QString& name) {
+        const auto items = list()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        const QRect rect = list()->visualItemRect(items[0]);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    MainWindowFixture f;
+};
+
+} // namespace
+
+TEST_F(LibraryTest, theLeftPaneCarriesItsTitleAndMenu) {
+    EXPECT_EQ(f.child<QLabel>("ImgSavedTitle")->text(), QString::fromUtf8("已保存资源列表"));
+    auto* menu = f.window->findChild<QMenu*>("PmSavedRES");
+    ASSERT_TRUE(menu);
+    QStringList items;
+    for (auto* action : menu->actions())
+        items << action->text();
+    EXPECT_EQ(items, (QStringList{QString::fromUtf8("打开文件"), QString::fromUtf8("打开文件夹"),
+                                  QString::fromUtf8("删除文件")}));
+    EXPECT_FALSE(previewPane()->isVisible());
+}
+
+TEST_F(LibraryTest, leavingThePathBoxCreatesAndListsBlanksAskAndRelativeIsBelowTheSettings) {
+    box()->setText(QString::fromStdString(f.folder.slashed() + "new/deeper"));
+    leaveBox();
+    EXPECT_TRUE(std::filesystem::is_directory(f.folder.slashed() + "new/deeper"));
+    EXPECT_EQ(list()->count(), 0);
+
+    box()->setText("   ");
+    leaveBox();
+    EXPECT_EQ(box()->text(), "");
+    EXPECT_EQ(f.messages.shown, (std::vector<std::string>{"请输入路径"}));
+
+    put("x.gif", "GIF89a");
+    box()->setText("web");
+    leaveBox();
+    EXPECT_EQ(listed(), (QStringList{"x.gif"})) << "relative to the settings file's folder";
+    EXPECT_FALSE(std::filesystem::exists("web")) << "never the working folder";
+}
+
+TEST_F(LibraryTest, aBlankPathBoxCreatesNothingWhereverTheFolderIsUsed) {
+    box()->setText("   ");
+    QTest::mouseClick(f.child<QPushButton>("BtnOpenCurPath"), Qt::LeftButton);
+    EXPECT_EQ(hint(), "请选择一个合法的文件夹名称");
+    EXPECT_TRUE(f.opener.opened.empty());
+    EXPECT_FALSE(std::filesystem::exists("   "));
+}
+
+TEST_F(LibraryTest, theFolderButtonCreatesAndOpensThePictureFolder) {
+    std::filesystem::remove_all(web());
+    QTest::mouseClick(f.child<QPushButton>("BtnOpenCurPath"), Qt::LeftButton);
+    EXPECT_TRUE(std::filesystem::is_directory(web()));
+    EXPECT_EQ(f.opener.opened, (std::vector<std::string>{web()}));
+}
+
+TEST_F(LibraryTest, previewsJpegPngADamagedJpegAndAMovie) {
+    putFromSite("photo.JPG", "img/photo.jpg");
+    putFromSite("logo.png", "img/logo.png");
+    put("broken.JPG", "not a jpeg");
+    put("intro.swf", "FWS");
+    leaveBox();
+    EXPECT_EQ(listed(), (QStringList{"broken.JPG", "intro.swf", "logo.png", "photo.JPG"}));
+
+    click("photo.JPG");
+    EXPECT_TRUE(previewPane()->isVisible());
+    EXPECT_TRUE(picture()->isVisible());
+    EXPECT_FALSE(picture()->pixmap().isNull());
+    EXPECT_EQ(hint(), "当前文件:" + web() + "/photo.JPG");
+
+    click("logo.png");
+    EXPECT_TRUE(picture()->isVisible());
+    EXPECT_EQ(picture()->pixmap().size(),
+              QImage(QString::fromStdString(web() + "/logo.png")).size())
+        << "a picture shows at its natural size";
+
+    click("broken.JPG");
+    EXPECT_TRUE(previewPane()->isVisible()) << "left empty";
+    EXPECT_FALSE(picture()->isVisible());
+    EXPECT_TRUE(WaitUntil([&] {
+        return f.window->pageView().locationUrl().find("broken.JPG") != std::string::npos;
+    })) << "the main browser shows the damaged file";
+
+    click("intro.swf");
+    EXPECT_FALSE(previewPane()->isVisible());
+    EXPECT_EQ(f.opener.opened, (std::vector<std::string>{web() + "/intro.swf"}));
+}
+
+TEST_F(LibraryTest, doubleClickAndAClickOnThePreviewOpenTheFile) {
+    putFromSite("photo.jpg", "img/photo.jpg");
+    leaveBox();
+    click("photo.jpg");
+    QTest::mouseClick(picture(), Qt::LeftButton);
+    const auto item = list()->findItems("photo.jpg", Qt::MatchExactly)[0];
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {},
+                       list()->visualItemRect(item).center());
+    ASSERT_GE(f.opener.opened.size(), 2u);
+    EXPECT_EQ(f.opener.opened[0], web() + "/photo.jpg");
+    EXPECT_EQ(f.opener.opened.back(), web() + "/photo.jpg");
+}
+
+TEST_F(LibraryTest, deleteSendsTheSelectedFilesToTheTrashAndRefreshes) {
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_EQ(f.messages.shown, (std::vector<std::string>{"请选择一个或多个文件。"}));
+
+    for (const char* name : {"a.gif", "b.gif", "c.gif", "kept.gif"})
+        put(name, "GIF89a");
+    leaveBox();
+    for (int row = 0; row < 3; ++row)
+        list()->item(row)->setSelected(true);
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_EQ(listed(), (QStringList{"kept.gif"}));
+    const std::string trash = f.folder.slashed() + ".local/share/Trash/files/";
+    for (const char* name : {"a.gif", "b.gif", "c.gif"})
+        EXPECT_TRUE(std::filesystem::exists(trash + name)) << "nothing is lost by a slip: " << name;
+}
+
+TEST_F(LibraryTest, theChooserConfirmsOrCancelsAndCancelNeverHandsBackAnOlderFolder) {
+    std::filesystem::create_directories(f.folder.slashed() + "chosen");
+    QTest::mouseClick(f.child<QPushButton>("BtnSelectPath"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return f.chooser.isVisible(); }));
+    ASSERT_TRUE(f.chooser.selectFolder(f.folder.slashed() + "chosen"));
+    QTest::mouseClick(f.chooser.findChild<QPushButton*>("BtnConfirm"), Qt::LeftButton);
+    EXPECT_FALSE(f.chooser.isVisible());
+    EXPECT_EQ(box()->text().toStdString(), f.folder.slashed() + "chosen");
+
+    box()->setText(QString::fromStdString(web()));
+    QTest::mouseClick(f.child<QPushButton>("BtnSelectPath"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return f.chooser.isVisible(); }));
+    EXPECT_EQ(f.chooser.selectedFolder(), web()) << "the chooser opens at the picture folder";
+    QTest::mouseClick(f.chooser.findChild<QPushButton*>("BtnCancel"), Qt::LeftButton);
+    EXPECT_EQ(box()->text().toStdString(), web()) << "a cancel hands back nothing";
+
+    QTest::mouseClick(f.child<QPushButton>("BtnSelectPath"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return f.chooser.isVisible(); }));
+    f.chooser.close(); // the close box is a cancel too
+    EXPECT_EQ(box()->text().toStdString(), web());
+}
+
+TEST_F(LibraryTest, theNewFolderDialogMakesTwoLevelsRefusesEscapesAndTakesEnter) {
+    std::optional<std::string> chosen;
+    f.chooser.choose(f.folder.path().string(), [&](std::optional<std::string> c) { chosen = c; });
+    ASSERT_TRUE(f.chooser.selectFolder(f.folder.path().string()));
+
+    auto* name = f.newFolder.findChild<QLineEdit*>("EdtName");
+    QTest::mouseClick(f.chooser.findChild<QPushButton*>("BtnAddPath"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return f.newFolder.isVisible(); }));
+    name->setText("../../escaped");
+    QTest::mouseClick(f.newFolder.findChild<QPushButton*>("BtnConfirm"), Qt::LeftButton);
+    EXPECT_TRUE(f.newFolder.isVisible()) << "refused: the dialog stays open";
+    EXPECT_EQ(f.messages.shown.back(), "请输入一个文件夹");
+
+    name->setText("  one/two  ");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_FALSE(f.newFolder.isVisible());
+    EXPECT_TRUE(std::filesystem::is_directory(f.folder.slashed() + "one/two"));
+    EXPECT_EQ(f.chooser.selectedFolder(), f.folder.slashed() + "one/two");
+    EXPECT_FALSE(std::filesystem::exists(f.folder.path().parent_path().parent_path() / "escaped"));
+
+    QTest::mouseClick(f.chooser.findChild<QPushButton*>("BtnAddPath"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return f.newFolder.isVisible(); }));
+    EXPECT_EQ(name->text(), "  one/two  ") << "the dialog keeps its last name";
+    name->setText("never");
+    f.newFolder.close(); // the close box is a cancel
+    EXPECT_FALSE(std::filesystem::exists(f.folder.slashed() + "one/two/never"));
+
+    QTest::mouseClick(f.chooser.findChild<QPushButton*>("BtnConfirm"), Qt::LeftButton);
+    EXPECT_EQ(chosen, f.folder.slashed() + "one/two");
+}

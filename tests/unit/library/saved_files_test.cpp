@@ -1,0 +1,101 @@
+#include "library/jpeg_decoder.h"
+#include "library/saved_files.h"
+#include "support/temp_folder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace pg::library;
+using pg::testing::TempFolder;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class RecordingTrash : public pg::platform::FileTrash {
+public:
+    bool moveToTrash(const std::string& path) override {
+        if (refused.count(std::filesystem::path(path).filename().string()))
+            return false;
+        trashed.push_back(path);
+        std::error_code ec;
+        return std::filesystem::remove(path, ec);
+    }
+    std::set<std::string> refused;
+    Strings trashed;
+};
+
+} // namespace
+
+TEST(PictureFolderOf, blankIsNoneAndRelativeIsBelowTheSettingsFolder) {
+    const struct {
+        const char* box;
+        std::optional<std::string> folder;
+    } cases[] = {
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"\t", std::nullopt},
+        {"/home/u/web", "/home/u/web"},
+        {"web", "/etc/pg/web"},
+        {"pics/2026", "/etc/pg/pics/2026"},
+        {" /home/u/web", "/etc/pg/ /home/u/web"}, // the box's text is used as it stands
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureFolderOf(c.box, "/etc/pg/"), c.folder) << "'" << c.box << "'";
+}
+
+TEST(SavedFiles, listsFilesNotFoldersHiddenOnesTooSortedByName) {
+    TempFolder folder;
+    for (const char* name : {"b.png", "A.GIF", ".hidden.css", "c.swf"})
+        TempFolder::Write(folder.file(name), "x");
+    std::filesystem::create_directory(folder.file("sub"));
+    EXPECT_EQ(SavedFileNames(folder.path().string()),
+              (Strings{".hidden.css", "A.GIF", "b.png", "c.swf"}));
+    EXPECT_TRUE(SavedFileNames(folder.file("missing")).empty());
+
+    Strings masked;
+    ListFolderFiles(folder.slashed(), "gif", masked);
+    EXPECT_EQ(masked, (Strings{folder.slashed() + "A.GIF"})) << "the mask is compared in capitals";
+    Strings all;
+    ListFolderFiles(folder.slashed(), " .* ", all);
+    EXPECT_EQ(all.size(), 4u);
+}
+
+TEST(SavedFiles, previewKindGoesByTheExtensionInCapitals) {
+    EXPECT_EQ(PreviewKindOf("/a/x.JPG"), PreviewKind::Jpeg);
+    EXPECT_EQ(PreviewKindOf("/a/x.jpg"), PreviewKind::Jpeg);
+    EXPECT_EQ(PreviewKindOf("/a/x.jpeg"), PreviewKind::Picture);
+    EXPECT_EQ(PreviewKindOf("/a.jpg/x.png"), PreviewKind::Picture);
+    EXPECT_EQ(PreviewKindOf("/a/x.swf"), PreviewKind::Picture);
+    EXPECT_EQ(SavedFilePath("/a/web", "x.png"), "/a/web/x.png");
+}
+
+TEST(SavedFiles, deletingTrashesAndRemovesWhatTheTrashRefuses) {
+    TempFolder folder;
+    for (const char* name : {"a.gif", "b.gif", "c.gif", "kept.gif"})
+        TempFolder::Write(folder.file(name), "x");
+    RecordingTrash trash;
+    trash.refused = {"b.gif"};
+    const int deleted =
+        DeleteSavedFiles(folder.path().string(), {"a.gif", "b.gif", "c.gif", "gone.gif"}, trash);
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(trash.trashed,
+              (Strings{folder.file("a.gif"), folder.file("c.gif"), folder.file("gone.gif")}));
+    EXPECT_EQ(SavedFileNames(folder.path().string()), (Strings{"kept.gif"}));
+}
+
+TEST(JpegDecoder, decodesARealPictureAndRefusesDamagedOnes) {
+    const std::string photo = std::string(PG_SOURCE_DIR) + "/resources/site/img/photo.jpg";
+    const DecodedPicture picture = DecodeJpegFile(photo);
+    EXPECT_GT(picture.width, 0);
+    EXPECT_GT(picture.height, 0);
+    EXPECT_EQ(picture.rgb.size(), static_cast<size_t>(picture.width) * picture.height * 3);
+
+    TempFolder folder;
+    const std::string bytes = TempFolder::Read(photo);
+    TempFolder::Write(folder.file("cut.JPG"), bytes.substr(0, bytes.size() / 2));
+    TempFolder::Write(folder.file("text.JPG"), "not a picture at all");
+    TempFolder::Write(folder.file("empty.JPG"), "");
+    for (const char* name : {"cut.JPG", "text.JPG", "empty.JPG", "missing.JPG"})
+        EXPECT_THROW(DecodeJpegFile(folder.file(name)), JpegError) << name;
+}
