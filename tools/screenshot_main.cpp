@@ -6,10 +6,14 @@
 #include "browser/engine.h"
 #include "browser/page_view.h"
 #include "browser/report_view.h"
+#include "dialogs/folder_chooser.h"
+#include "dialogs/new_folder_dialog.h"
 #include "extract/page_lists.h"
 #include "extras/site_pages.h"
+#include "library/library_pane.h"
 #include "platform/browser_pages.h"
 #include "platform/desktop_opener.h"
+#include "platform/home_trash.h"
 #include "platform/message_boxes.h"
 #include "save/resource_window.h"
 
@@ -20,6 +24,8 @@
 #include <QWebEngineView>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 // Opening pages with the desktop is not wanted while taking a picture.
@@ -31,10 +37,13 @@ public:
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: pagegleaner-screenshot SITE_FOLDER OUTPUT.png [KIND]\n");
+        std::fprintf(stderr,
+                     "usage: pagegleaner-screenshot SITE_FOLDER OUTPUT.png [KIND|library]\n");
         return 2;
     }
-    const int kind = argc == 4 ? std::atoi(argv[3]) : -1;
+    // A kind's number picks it once the page is there; "library" previews a saved picture.
+    const bool library = argc == 4 && std::string(argv[3]) == "library";
+    const int kind = argc == 4 && !library ? std::atoi(argv[3]) : -1;
     const pg::browser::EngineLifetime engine;
     pg::app::GuardedApplication app(argc, argv);
     QTemporaryDir settings;
@@ -51,6 +60,20 @@ int main(int argc, char** argv) {
     services.opener = &opener;
     services.browserPages = &pages;
 
+    pg::platform::HomeTrash trash(services.settingsFolder + "trash");
+    pg::dialogs::NewFolderDialog newFolder(messages);
+    pg::dialogs::FolderChooser chooser(messages, newFolder);
+    services.trash = &trash;
+    services.folderChooser = &chooser;
+    if (library) {
+        // A picture folder with a few saved files of the start page.
+        const std::string web = services.settingsFolder + "web/";
+        std::filesystem::create_directories(web);
+        for (const char* name : {"photo.jpg", "city-small.jpg", "logo.png", "flower.webp"})
+            std::filesystem::copy_file(std::string(argv[1]) + "/img/" + name, web + name);
+        std::filesystem::copy_file(std::string(argv[1]) + "/css/site.css", web + "site.css");
+    }
+
     pg::extract::PageLists lists;
     pg::save::ResourceWindow resources(opener, services.site.FaqPageUrl);
     pg::app::MainWindow window(services, lists, resources);
@@ -65,6 +88,15 @@ int main(int argc, char** argv) {
     };
     QObject::connect(resources.reportView().view(), &QWebEngineView::loadFinished, &app, grabSoon);
     QObject::connect(window.pageView().view(), &QWebEngineView::loadFinished, &app, [&] {
+        if (library) {
+            auto* saved = window.findChild<QListWidget*>("BitmapListBox");
+            const auto photo = saved->findItems("photo.jpg", Qt::MatchExactly);
+            if (!photo.isEmpty())
+                saved->setCurrentItem(photo.front());
+            window.findChild<pg::library::LibraryPane*>("PnlLibrary")->previewCurrent();
+            grabSoon();
+            return;
+        }
         if (kind < 0) {
             grabSoon();
             return;
