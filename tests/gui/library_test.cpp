@@ -3,6 +3,7 @@
 // key do to the listed files. Real files in a temporary folder, the real trash of the test's
 // own home folder.
 
+#include "core/file_url.h"
 #include "dialogs/folder_rules.h"
 #include "gui_helpers.h"
 #include "library/saved_files.h"
@@ -217,4 +218,18 @@ TEST_F(LibraryTest, theNewFolderDialogMakesTwoLevelsRefusesEscapesAndTakesEnter)
 
     QTest::mouseClick(f.chooser.findChild<QPushButton*>("BtnConfirm"), Qt::LeftButton);
     EXPECT_EQ(chosen, f.folder.slashed() + "one/two");
+}
+
+TEST_F(LibraryTest, aBlankPathBoxSavesNoStyleSheetAnywhere) {
+    const auto before = std::filesystem::current_path();
+    box()->setText("   ");
+    f.child<QLineEdit>("EdtURL")->setText(
+        QString::fromStdString(pg::core::FileUrl(SourceSitePath() + "index.html")));
+    ASSERT_TRUE(WaitForLoad(f.window->pageView().view(), [&] {
+        QTest::keyClick(f.child<QLineEdit>("EdtURL"), Qt::Key_Return);
+    }));
+    ASSERT_TRUE(f.extract(4, false));
+    EXPECT_EQ(hint(), "请选择一个合法的文件夹名称");
+    EXPECT_FALSE(std::filesystem::exists(before / "   "));
+    EXPECT_FALSE(std::filesystem::exists(before / "site.css"));
 }
