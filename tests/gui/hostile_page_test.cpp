@@ -82,12 +82,14 @@ TEST_F(HostilePageTest, aPageTooBusyToBeReadIsSaidToBeSo) {
     auto* page = f.window->pageView().view()->page();
     page->runJavaScript("setTimeout(function () { var end = Date.now() + 8000; "
                         "while (Date.now() < end) {} }, 0)");
-    for (bool answered = true; answered;) {
+    bool busy = false;
+    for (int tries = 0; tries < 100 && !busy; ++tries) {
         auto probe = std::make_shared<bool>(false);
         page->runJavaScript("1", QWebEngineScript::ApplicationWorld,
                             [probe](const QVariant&) { *probe = true; });
-        answered = WaitUntil([probe] { return *probe; }, 500);
+        busy = !WaitUntil([probe] { return *probe; }, 500);
     }
+    ASSERT_TRUE(busy) << "the page never got busy";
     f.clickKind(2);
     ASSERT_TRUE(WaitUntil([&] { return !f.messages.shown.empty(); }));
     EXPECT_EQ(f.messages.shown, (std::vector<std::string>{pg::extract::kUnreadablePageMessage}));

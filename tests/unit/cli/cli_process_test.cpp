@@ -6,7 +6,12 @@
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using pg::testing::ChildProcess;
 
@@ -60,6 +65,34 @@ TEST_F(CliProcessTest, extractPrintsTheListAndWritesTheReport) {
     EXPECT_NE(pictures.out().find("img/frame-pic.png\n"), std::string::npos);
     EXPECT_NE(pg::testing::TempFolder::Read(home.file("report.html")).find("frame-pic.png"),
               std::string::npos);
+}
+
+// Processes whose parent is this one, zombies included.
+int ChildrenOfThisProcess() {
+    int children = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        children += parent == ::getpid();
+    }
+    return children;
+}
+
+TEST_F(CliProcessTest, theBrowsersHelperProcessesEndWithTheProgram) {
+    // Helpers the program left behind would become this process's children when it ends.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::string site = std::string(PG_SOURCE_DIR) + "/resources/site/index.html";
+    ChildProcess run(kProgram, {"extract", "flash", site, "--folder", home.slashed() + "web"},
+                     environment());
+    EXPECT_EQ(run.wait(), 0) << run.err();
+    EXPECT_EQ(ChildrenOfThisProcess(), 0);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST_F(CliProcessTest, aPageThatCannotBeLoadedExitsOne) {
