@@ -196,22 +196,23 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::wireEvents() {
-    connect(m_openButton, &QPushButton::clicked, this,
-            [this] { Guarded("openWebpage", [this] { openWebpage(); }); });
-    connect(m_exitButton, &QPushButton::clicked, this,
-            [this] { Guarded("onExitClicked", [this] { onExitClicked(); }); });
-    connect(m_addressBox, &QLineEdit::textChanged, this,
-            [this] { Guarded("onAddressChanged", [this] { onAddressChanged(); }); });
-    connect(m_picFolderBox, &QLineEdit::editingFinished, this,
-            [this] { Guarded("onPicFolderBoxLeft", [this] { onPicFolderBoxLeft(); }); });
-    connect(m_openFolderButton, &QPushButton::clicked, this,
-            [this] { Guarded("openPictureFolder", [this] { openPictureFolder(); }); });
-    connect(m_selectFolderButton, &QPushButton::clicked, this,
-            [this] { Guarded("choosePictureFolder", [this] { choosePictureFolder(); }); });
-    connect(m_kindList, &KindListBox::kindPicked, this,
-            [this] { Guarded("onKindClicked", [this] { onKindClicked(); }); });
-    connect(m_pickerList, &QListWidget::itemPressed, this,
-            [this] { Guarded("pickBrowserPage", [this] { pickBrowserPage(); }); });
+    // Each signal runs its handler guarded, under the handler's name.
+    const auto wire = [this](auto* sender, auto signal, const char* name,
+                             void (MainWindow::*handler)()) {
+        connect(sender, signal, this,
+                [this, name, handler] { Guarded(name, [&] { (this->*handler)(); }); });
+    };
+    wire(m_openButton, &QPushButton::clicked, "openWebpage", &MainWindow::openWebpage);
+    wire(m_exitButton, &QPushButton::clicked, "onExitClicked", &MainWindow::onExitClicked);
+    wire(m_addressBox, &QLineEdit::textChanged, "onAddressChanged", &MainWindow::onAddressChanged);
+    wire(m_picFolderBox, &QLineEdit::editingFinished, "onPicFolderBoxLeft",
+         &MainWindow::onPicFolderBoxLeft);
+    wire(m_openFolderButton, &QPushButton::clicked, "openPictureFolder",
+         &MainWindow::openPictureFolder);
+    wire(m_selectFolderButton, &QPushButton::clicked, "choosePictureFolder",
+         &MainWindow::choosePictureFolder);
+    wire(m_kindList, &KindListBox::kindPicked, "onKindClicked", &MainWindow::onKindClicked);
+    wire(m_pickerList, &QListWidget::itemPressed, "pickBrowserPage", &MainWindow::pickBrowserPage);
     for (QObject* watched :
          {static_cast<QObject*>(m_addressBox), static_cast<QObject*>(m_headerBand),
           static_cast<QObject*>(m_browserPane), static_cast<QObject*>(m_pickerList),

@@ -1,6 +1,6 @@
 #pragma once
 
-// The desktop's trash in the user's home (the freedesktop.org trash specification): a deleted
+// The desktop's trash in the user's home, laid out as freedesktop.org sets it down: a deleted
 // file moves into $XDG_DATA_HOME/Trash/files with a note of where it came from in
 // Trash/info, so the desktop's file manager can put it back.
 

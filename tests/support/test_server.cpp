@@ -28,6 +28,13 @@ std::string TestServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
+void ServeText(httplib::Server& server, const std::string& path, std::string body,
+               const std::string& contentType) {
+    server.Get(path, [body, contentType](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, contentType.c_str());
+    });
+}
+
 void ServeBodyThatBreaksOff(httplib::Server& server, const std::string& path, std::string part,
                             const std::string& contentType) {
     server.Get(path, [part, contentType](const httplib::Request&, httplib::Response& res) {

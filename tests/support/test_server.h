@@ -32,6 +32,10 @@ private:
     int m_port = 0;
 };
 
+// Serves `path` with a fixed text.
+void ServeText(httplib::Server& server, const std::string& path, std::string body,
+               const std::string& contentType);
+
 // Serves `path` with a Content-Length larger than what it sends: `part` arrives, then the
 // connection breaks off.
 void ServeBodyThatBreaksOff(httplib::Server& server, const std::string& path, std::string part,

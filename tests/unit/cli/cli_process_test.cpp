@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 using pg::testing::ChildProcess;
+using pg::testing::ServeText;
 
 namespace {
 
@@ -117,10 +118,8 @@ TEST_F(CliProcessTest, sigtermAndSigintEndARunWhileItsFetchIsHeldBack) {
     for (const int signal : {SIGTERM, SIGINT}) {
         pg::testing::TestServer server;
         pg::testing::Gate gate;
-        server.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html><body><p data-theme=\"held.css\">x</p></body></html>",
-                            "text/html");
-        });
+        ServeText(server.server(), "/page.html",
+                  "<html><body><p data-theme=\"held.css\">x</p></body></html>", "text/html");
         server.server().Get("/held.css", [&gate](const httplib::Request&, httplib::Response& res) {
             gate.wait();
             res.set_content("a{}", "text/css");
@@ -152,14 +151,11 @@ TEST_F(CliProcessTest, aFolderThatCannotBeWrittenExitsOneWithTheReason) {
 
 TEST_F(CliProcessTest, itemsThatFailAreNamedAndExitThree) {
     pg::testing::TestServer server;
-    server.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<html><body><img src=\"a.gif\"><link rel=stylesheet href=\"gone.css\">"
-                        "<link rel=stylesheet href=\"ok.css\"></body></html>",
-                        "text/html");
-    });
-    server.server().Get("/ok.css", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(".b{background:url(b.png)}", "text/css");
-    });
+    ServeText(server.server(), "/page.html",
+              "<html><body><img src=\"a.gif\"><link rel=stylesheet href=\"gone.css\">"
+              "<link rel=stylesheet href=\"ok.css\"></body></html>",
+              "text/html");
+    ServeText(server.server(), "/ok.css", ".b{background:url(b.png)}", "text/css");
     server.start();
     ChildProcess run(
         kProgram,
@@ -174,11 +170,10 @@ TEST_F(CliProcessTest, itemsThatFailAreNamedAndExitThree) {
 
 TEST_F(CliProcessTest, pageTextCannotDriveTheTerminal) {
     pg::testing::TestServer server;
-    server.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<html><head><meta charset=utf-8><title>t</title></head><body>"
-                        "red &#27;[31mALERT&#27;[0m &#27;]0;owned&#7; end</body></html>",
-                        "text/html");
-    });
+    ServeText(server.server(), "/page.html",
+              "<html><head><meta charset=utf-8><title>t</title></head><body>"
+              "red &#27;[31mALERT&#27;[0m &#27;]0;owned&#7; end</body></html>",
+              "text/html");
     server.start();
     ChildProcess run(kProgram, {"extract", "text", server.url("/page.html")}, environment());
     EXPECT_EQ(run.wait(), 0) << run.err();
@@ -187,11 +182,10 @@ TEST_F(CliProcessTest, pageTextCannotDriveTheTerminal) {
 
 TEST_F(CliProcessTest, scriptDialogsOnLoadDoNotHangTheCommandLine) {
     pg::testing::TestServer server;
-    server.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<html><body><script>alert('a'); confirm('c'); prompt('p');</script>"
-                        "<img src=\"x.gif\"></body></html>",
-                        "text/html");
-    });
+    ServeText(server.server(), "/page.html",
+              "<html><body><script>alert('a'); confirm('c'); prompt('p');</script>"
+              "<img src=\"x.gif\"></body></html>",
+              "text/html");
     server.start();
     ChildProcess run(
         kProgram,
