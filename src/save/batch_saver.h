@@ -1,0 +1,46 @@
+#pragma once
+
+// Saves many addresses into one folder: several downloads at once (at most `perHost` to one
+// host), off the caller's thread, each into a temporary file renamed into place when complete.
+// The outcome of every address comes back in list order, so what ends up on disk is what
+// saving them one after another gives.
+
+#include "platform/http_client.h"
+
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace pg::save {
+
+struct SaveOutcome {
+    enum class Kind { Saved, Skipped, Failed };
+    Kind kind = Kind::Failed;
+    std::string address;
+    std::string path;   // the saved file, for Saved
+    std::string reason; // why, for Failed
+};
+
+struct BatchServices {
+    platform::HttpClient* http = nullptr;
+    platform::FetchPolicy policy; // allowFile only when the page itself is a local file
+    int parallel = 8;             // downloads under way at once
+    int perHost = 6;              // of them, to one host
+    std::stop_token stop;         // no download starts after it, and those under way end
+    // Called on the worker threads after each address: how many are done, of how many.
+    std::function<void(size_t done, size_t total)> progress;
+};
+
+// Saves the addresses into the folder under their batch names (BatchNames). Pages and
+// archives are skipped; an address without a usable name fails.
+std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
+                                   const std::string& folder, const BatchServices& services);
+
+// The hint after a save-all: "已保存 N 个文件，M 个失败".
+std::string BatchSummary(const std::vector<SaveOutcome>& outcomes);
+
+// The host part of an address ("e.org" of "http://e.org:80/x"); empty when it has none.
+std::string HostOf(const std::string& address);
+
+} // namespace pg::save

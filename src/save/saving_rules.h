@@ -1,0 +1,30 @@
+#pragma once
+
+// Which found addresses are saved, and under which file names: the rules of a click save and
+// of save-all, without the downloads.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pg::save {
+
+// Whether the address names a page (".html", ".htm", ".asp", ".php", ".jsp") or an archive
+// (".rar", ".exe", ".zip", ".dat", ".tar") anywhere in its path, in any letter case. Only the
+// path counts: a picture on a host like "img.php.example" is no page.
+bool IsPageAddress(std::string_view address);
+bool IsArchiveAddress(std::string_view address);
+
+// The file name an address is saved under: the last segment of its path, without query and
+// fragment, percent-escapes decoded when that gives UTF-8 (as browsers name downloads), and
+// \ : * ? " < > | (which removable drives refuse) made "_". Nothing when no safe name can be
+// made: empty, "." or "..", or holding "/" or a control byte once decoded.
+std::optional<std::string> SaveName(std::string_view address);
+
+// One save-all's names, in list order: a name already given to an earlier address of the batch
+// gets " (2)", " (3)" … before its extension, so no two addresses of a batch share a file.
+// Nothing where SaveName gives nothing.
+std::vector<std::optional<std::string>> BatchNames(const std::vector<std::string>& addresses);
+
+} // namespace pg::save

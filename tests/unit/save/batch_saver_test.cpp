@@ -1,0 +1,99 @@
+#include "save/batch_saver.h"
+#include "support/temp_folder.h"
+#include "support/test_server.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace pg::save;
+using pg::testing::TempFolder;
+
+namespace {
+
+class BatchSaverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.server().Get(
+            R"(/(a|b)/x\.png)", [](const httplib::Request& req, httplib::Response& res) {
+                res.set_content("picture " + std::string(req.matches[1]), "image/png");
+            });
+        server.server().Get(R"(/slow/(\d+)\.gif)",
+                            [this](const httplib::Request& req, httplib::Response& res) {
+                                const int now = ++m_atOnce;
+                                for (int seen = m_most.load();
+                                     now > seen && !m_most.compare_exchange_weak(seen, now);) {
+                                }
+                                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                                --m_atOnce;
+                                res.set_content("gif " + std::string(req.matches[1]), "image/gif");
+                            });
+        server.start();
+        services.http = &http;
+    }
+
+    pg::testing::TestServer server;
+    pg::platform::CurlHttpClient http;
+    BatchServices services;
+    TempFolder folder;
+    std::atomic<int> m_atOnce{0}, m_most{0};
+};
+
+} // namespace
+
+TEST_F(BatchSaverTest, sameNamesAreBothKeptFailuresKeepOlderFilesPagesAreSkipped) {
+    TempFolder::Write(folder.file("missing.png"), "older");
+    const std::vector<std::string> addresses = {server.url("/a/x.png"), server.url("/b/x.png"),
+                                                server.url("/missing.png"),
+                                                server.url("/index.html"), server.url("/dir/")};
+    size_t lastDone = 0;
+    services.progress = [&](size_t done, size_t total) {
+        EXPECT_EQ(total, addresses.size());
+        lastDone = std::max(lastDone, done);
+    };
+    const auto outcomes = SaveBatch(addresses, folder.path().string(), services);
+    ASSERT_EQ(outcomes.size(), 5u);
+    EXPECT_EQ(outcomes[0].kind, SaveOutcome::Kind::Saved);
+    EXPECT_EQ(outcomes[0].path, folder.file("x.png"));
+    EXPECT_EQ(outcomes[1].path, folder.file("x (2).png"));
+    EXPECT_EQ(TempFolder::Read(folder.file("x.png")), "picture a");
+    EXPECT_EQ(TempFolder::Read(folder.file("x (2).png")), "picture b");
+    EXPECT_EQ(outcomes[2].kind, SaveOutcome::Kind::Failed);
+    EXPECT_EQ(TempFolder::Read(folder.file("missing.png")), "older");
+    EXPECT_EQ(outcomes[3].kind, SaveOutcome::Kind::Skipped);
+    EXPECT_EQ(outcomes[4].kind, SaveOutcome::Kind::Failed) << "an address ending in / has no name";
+    EXPECT_EQ(lastDone, 5u);
+    EXPECT_EQ(BatchSummary(outcomes), "已保存 2 个文件，2 个失败");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        ++files;
+    EXPECT_EQ(files, 3u) << "no temporary file is left behind";
+}
+
+TEST_F(BatchSaverTest, atMostSixDownloadsGoToOneHostAtOnce) {
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 40; ++i)
+        addresses.push_back(server.url("/slow/" + std::to_string(i) + ".gif"));
+    const auto outcomes = SaveBatch(addresses, folder.path().string(), services);
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        ASSERT_EQ(outcomes[i].kind, SaveOutcome::Kind::Saved) << outcomes[i].reason;
+        EXPECT_EQ(TempFolder::Read(outcomes[i].path), "gif " + std::to_string(i));
+    }
+    EXPECT_LE(m_most.load(), 6);
+    EXPECT_GE(m_most.load(), 2) << "downloads run side by side";
+}
+
+TEST_F(BatchSaverTest, aStoppedBatchSavesNothingMore) {
+    std::stop_source stop;
+    stop.request_stop();
+    services.stop = stop.get_token();
+    const auto outcomes = SaveBatch({server.url("/a/x.png"), server.url("/b/x.png")},
+                                    folder.path().string(), services);
+    for (const auto& outcome : outcomes)
+        EXPECT_EQ(outcome.kind, SaveOutcome::Kind::Failed);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("x.png")));
+    EXPECT_EQ(HostOf("http://E.org:80/x?y"), "e.org:80");
+    EXPECT_EQ(HostOf("x.gif"), "");
+}
