@@ -112,9 +112,14 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
         {"flash", ExtractKind::Flash}, {"other", ExtractKind::Other},
         {"css", ExtractKind::Css},
     };
+    static const std::map<std::string, ExtractKind> savedKinds = {
+        {"pictures", ExtractKind::Pictures},
+        {"flash", ExtractKind::Flash},
+    };
+    const bool saveAll = args[0] == "save";
     if (args.size() < 2)
-        return UsageError{"extract needs a kind"};
-    const auto kind = KindNamed(kinds, args[1]);
+        return UsageError{args[0] + " needs a kind"};
+    const auto kind = KindNamed(saveAll ? savedKinds : kinds, args[1]);
     if (!kind)
         return UsageError{"unknown kind: " + args[1]};
     auto split = SplitWords(args, 2, {"--folder", "--report", "--timeout"}, 1);
@@ -125,6 +130,7 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
         return UsageError{"extract needs a URL"};
     ExtractRequest request{*kind, words.plain[0], Option(words, "--folder"),
                            Option(words, "--report")};
+    request.saveAll = saveAll;
     if (const auto refused = RefusedAddress(request.url))
         return UsageError{*refused};
     if (request.folder && core::TrimView(*request.folder).empty())
@@ -159,7 +165,7 @@ std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>&
     }
     if (args[0] == "scan")
         return ParseScan(args);
-    if (args[0] == "extract")
+    if (args[0] == "extract" || args[0] == "save")
         return ParseExtract(args);
     if (args[0] == "links")
         return ParseLinks(args);
@@ -175,6 +181,8 @@ const char* UsageText() {
            "  pagegleaner-cli extract KIND URL [--folder DIR] [--report FILE] [--timeout SECONDS]\n"
            "      KIND: text | pictures | flash | other | css\n"
            "      SECONDS: the whole run's limit (default 600)\n"
+           "  pagegleaner-cli save KIND URL [--folder DIR] [--timeout SECONDS]\n"
+           "      KIND: pictures | flash; saves what the extraction finds, as save-all does\n"
            "  pagegleaner-cli links [FILE]\n"
            "      FILE: one link address a line; standard input when absent\n";
 }

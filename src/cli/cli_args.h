@@ -33,6 +33,9 @@ struct ExtractRequest {
     std::optional<std::string> folder; // the picture folder; the settings' one when absent
     std::optional<std::string> report; // where to write the report page
     int timeoutSeconds = kDefaultExtractTimeoutSeconds; // for the whole run
+    // `save`: after extracting, every found picture or Flash movie is saved into the folder
+    // as save-all does, and each outcome is printed instead of the list.
+    bool saveAll = false;
 };
 
 struct LinksRequest {

@@ -14,6 +14,7 @@
 #include "platform/ini_file.h"
 #include "platform/qt_post.h"
 #include "platform/termination_signals.h"
+#include "save/batch_saver.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -85,10 +86,14 @@ public:
     // Ends the run before its time: nothing more is printed.
     void stop(int code, const std::string& reason) {
         m_extractor.cancel();
+        m_saveJob.cancel();
         end(code, reason);
     }
 
     void extractionFinished(const extract::ExtractionResult& result) override {
+        printFailures(result.failures);
+        if (m_request.saveAll)
+            return saveAll(result);
         switch (m_request.kind) {
         case ExtractKind::Text:
             m_out << TerminalText(result.text) << '\n';
@@ -113,10 +118,7 @@ public:
             if (!platform::WriteFileAtomically(*m_request.report, bytes))
                 return end(1, "cannot write " + *m_request.report);
         }
-        for (const auto& failure : result.failures)
-            m_err << "pagegleaner-cli: failed\t" << TerminalAddress(failure.address) << '\t'
-                  << TerminalText(failure.reason) << '\n';
-        end(result.failures.empty() ? 0 : kSomeItemsFailed, {});
+        end(result.failures.empty() ? kSucceeded : kSomeItemsFailed, {});
     }
 
     void extractionFailed(const extract::ExtractionFailure& failure) override {
@@ -124,6 +126,52 @@ public:
     }
 
 private:
+    // Style sheets and frames that could not be had, on standard error.
+    void printFailures(const std::vector<extract::FetchFailure>& failures) {
+        for (const auto& failure : failures)
+            m_err << "pagegleaner-cli: failed\t" << TerminalAddress(failure.address) << '\t'
+                  << TerminalText(failure.reason) << '\n';
+        m_someFailed = m_someFailed || !failures.empty();
+    }
+
+    // Saves every found item as save-all does, on a worker, then prints each outcome.
+    void saveAll(const extract::ExtractionResult& result) {
+        const auto& list =
+            m_request.kind == ExtractKind::Pictures ? *m_lists.PictureList : *m_lists.FlashList;
+        save::BatchServices batch;
+        batch.http = &m_http;
+        batch.policy.allowFile = result.pageIsLocal;
+        const std::string folder = platform::EnsureFolder(m_folder);
+        const core::Post post = platform::PostTo(QCoreApplication::instance());
+        m_saveJob.start(
+            [this, addresses = list.entries(), folder, batch, post](std::stop_token stop) mutable {
+                batch.stop = stop;
+                auto outcomes = std::make_shared<std::vector<save::SaveOutcome>>(
+                    save::SaveBatch(addresses, folder, batch));
+                post([this, outcomes] { printOutcomes(*outcomes); });
+            });
+    }
+
+    void printOutcomes(const std::vector<save::SaveOutcome>& outcomes) {
+        for (const auto& outcome : outcomes) {
+            switch (outcome.kind) {
+            case save::SaveOutcome::Kind::Saved:
+                m_out << "saved\t" << TerminalAddress(outcome.path) << '\n';
+                break;
+            case save::SaveOutcome::Kind::Skipped:
+                m_out << "skipped\t" << TerminalAddress(outcome.address) << '\n';
+                break;
+            case save::SaveOutcome::Kind::Failed:
+                m_out << "failed\t" << TerminalAddress(outcome.address) << '\t'
+                      << TerminalText(outcome.reason) << '\n';
+                m_someFailed = true;
+                break;
+            }
+        }
+        m_out.flush();
+        end(m_someFailed ? kSomeItemsFailed : kSucceeded, {});
+    }
+
     extract::ExtractorServices services() {
         extract::ExtractorServices s;
         s.http = &m_http;
@@ -149,7 +197,9 @@ private:
     extract::PageLists m_lists;
     browser::HeadlessPage m_page;
     extract::Extractor m_extractor;
+    core::BackgroundJob m_saveJob; // after what it uses, so it ends first
     bool m_ended = false;
+    bool m_someFailed = false;
 };
 
 } // namespace

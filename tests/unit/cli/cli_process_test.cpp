@@ -168,6 +168,31 @@ TEST_F(CliProcessTest, itemsThatFailAreNamedAndExitThree) {
     EXPECT_EQ(run.err().find("ok.css"), std::string::npos) << run.err();
 }
 
+TEST_F(CliProcessTest, saveSavesEveryFoundPictureAndSaysHowEachWent) {
+    pg::testing::TestServer server;
+    ServeText(server.server(), "/page.html",
+              "<html><body><img src=\"a/x.png\"><img src=\"b/x.png\"><img src=\"gone.png\">"
+              "</body></html>",
+              "text/html");
+    ServeText(server.server(), "/a/x.png", "first", "image/png");
+    ServeText(server.server(), "/b/x.png", "second", "image/png");
+    server.start();
+    const std::string web = home.slashed() + "web/";
+    ChildProcess run(kProgram, {"save", "pictures", server.url("/page.html"), "--folder", web},
+                     environment());
+    EXPECT_EQ(run.wait(), 3) << run.err();
+    const std::string out = run.out();
+    EXPECT_NE(out.find("saved\t" + web + "x.png\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("saved\t" + web + "x (2).png\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("failed\t" + server.url("/gone.png") + "\t"), std::string::npos) << out;
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "x.png"), "first");
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "x (2).png"), "second");
+    EXPECT_FALSE(std::filesystem::exists(web + "gone.png"));
+
+    ChildProcess text(kProgram, {"save", "text", server.url("/page.html")}, environment());
+    EXPECT_EQ(text.wait(), 2) << "only pictures and Flash movies are saved";
+}
+
 TEST_F(CliProcessTest, pageTextCannotDriveTheTerminal) {
     pg::testing::TestServer server;
     ServeText(server.server(), "/page.html",
