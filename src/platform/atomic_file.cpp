@@ -2,11 +2,31 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pg::platform {
+
+namespace {
+
+// The process's umask, read without changing it: umask() can only be read by setting it, which
+// would leave files made meanwhile by other threads unmasked.
+mode_t ProcessUmask() {
+    static const mode_t mask = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("Umask:", 0) == 0)
+                return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+        }
+        return static_cast<mode_t>(022);
+    }();
+    return mask;
+}
+
+} // namespace
 
 AtomicFile::AtomicFile(std::string target) : m_target(std::move(target)) {
     const std::filesystem::path folder = std::filesystem::path(m_target).parent_path();
@@ -36,9 +56,7 @@ bool AtomicFile::commit() {
         return false;
     const bool written = std::fflush(m_file) == 0 && !std::ferror(m_file);
     // mkstemp makes the file readable by its owner only; a saved file is an ordinary one.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(::fileno(m_file), 0666 & ~mask);
+    ::fchmod(::fileno(m_file), 0666 & ~ProcessUmask());
     const bool closed = std::fclose(m_file) == 0;
     m_file = nullptr;
     if (!written || !closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {

@@ -1,6 +1,5 @@
 #include "save/batch_saver.h"
 
-#include "core/text.h"
 #include "save/saving_rules.h"
 
 #include <atomic>
@@ -86,15 +85,6 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
 }
 
 } // namespace
-
-std::string HostOf(const std::string& address) {
-    const size_t scheme = address.find("://");
-    if (scheme == std::string::npos)
-        return {};
-    const size_t start = scheme + 3;
-    const size_t end = address.find_first_of("/?#", start);
-    return core::AsciiLower(address.substr(start, end == std::string::npos ? end : end - start));
-}
 
 std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
                                    const std::string& folder, const BatchServices& services) {

@@ -40,7 +40,4 @@ std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
 // The hint after a save-all: "已保存 N 个文件，M 个失败".
 std::string BatchSummary(const std::vector<SaveOutcome>& outcomes);
 
-// The host part of an address ("e.org" of "http://e.org:80/x"); empty when it has none.
-std::string HostOf(const std::string& address);
-
 } // namespace pg::save

@@ -5,16 +5,25 @@
 
 #include <array>
 #include <set>
+#include <utility>
 
 namespace pg::save {
 
 namespace {
 
+// Where the host of "scheme://host/…" starts and ends; both npos without a scheme.
+std::pair<size_t, size_t> HostBounds(std::string_view address) {
+    const size_t scheme = address.find("://");
+    if (scheme == std::string_view::npos)
+        return {std::string_view::npos, std::string_view::npos};
+    return {scheme + 3, address.find_first_of("/?#", scheme + 3)};
+}
+
 // The path of an address: after "scheme://host", up to its query or fragment.
 std::string_view PathOf(std::string_view address) {
-    const size_t scheme = address.find("://");
-    if (scheme != std::string_view::npos) {
-        const size_t slash = address.find('/', scheme + 3);
+    const auto [host, hostEnd] = HostBounds(address);
+    if (host != std::string_view::npos) {
+        const size_t slash = address.find('/', host);
         address = slash == std::string_view::npos ? std::string_view() : address.substr(slash);
     }
     return address.substr(0, address.find_first_of("?#"));
@@ -54,6 +63,14 @@ std::string PercentDecoded(std::string_view text) {
 }
 
 } // namespace
+
+std::string HostOf(std::string_view address) {
+    const auto [host, hostEnd] = HostBounds(address);
+    if (host == std::string_view::npos)
+        return {};
+    return core::AsciiLower(address.substr(
+        host, hostEnd == std::string_view::npos ? std::string_view::npos : hostEnd - host));
+}
 
 bool IsPageAddress(std::string_view address) {
     return PathHolds(address, {".html", ".htm", ".asp", ".php", ".jsp"});

@@ -27,7 +27,16 @@ protected:
         return {"HOME=" + home.slashed(), "XDG_CONFIG_HOME=" + home.slashed() + ".config",
                 "QT_QPA_PLATFORM=offscreen"};
     }
+    // Serves the markup as /page.html, beside what the test served already, and starts the
+    // server; the page's address.
+    std::string servePage(const std::string& markup) {
+        ServeText(server.server(), "/page.html", markup, "text/html");
+        server.start();
+        return server.url("/page.html");
+    }
+
     pg::testing::TempFolder home;
+    pg::testing::TestServer server;
 };
 
 } // namespace
@@ -116,18 +125,18 @@ TEST_F(CliProcessTest, theTimeoutEndsARunAgainstAServerThatNeverAnswers) {
 // opens the gate: the run is inside its extraction when the signal comes.
 TEST_F(CliProcessTest, sigtermAndSigintEndARunWhileItsFetchIsHeldBack) {
     for (const int signal : {SIGTERM, SIGINT}) {
-        pg::testing::TestServer server;
+        pg::testing::TestServer held; // one per run: its handler waits at this run's gate
         pg::testing::Gate gate;
-        ServeText(server.server(), "/page.html",
+        ServeText(held.server(), "/page.html",
                   "<html><body><p data-theme=\"held.css\">x</p></body></html>", "text/html");
-        server.server().Get("/held.css", [&gate](const httplib::Request&, httplib::Response& res) {
+        held.server().Get("/held.css", [&gate](const httplib::Request&, httplib::Response& res) {
             gate.wait();
             res.set_content("a{}", "text/css");
         });
-        server.start();
+        held.start();
         ChildProcess run(
             kProgram,
-            {"extract", "pictures", server.url("/page.html"), "--folder", home.slashed() + "web"},
+            {"extract", "pictures", held.url("/page.html"), "--folder", home.slashed() + "web"},
             environment());
         ASSERT_TRUE(gate.waitForArrival());
         run.signal(signal);
@@ -150,17 +159,12 @@ TEST_F(CliProcessTest, aFolderThatCannotBeWrittenExitsOneWithTheReason) {
 }
 
 TEST_F(CliProcessTest, itemsThatFailAreNamedAndExitThree) {
-    pg::testing::TestServer server;
-    ServeText(server.server(), "/page.html",
-              "<html><body><img src=\"a.gif\"><link rel=stylesheet href=\"gone.css\">"
-              "<link rel=stylesheet href=\"ok.css\"></body></html>",
-              "text/html");
     ServeText(server.server(), "/ok.css", ".b{background:url(b.png)}", "text/css");
-    server.start();
-    ChildProcess run(
-        kProgram,
-        {"extract", "pictures", server.url("/page.html"), "--folder", home.slashed() + "web"},
-        environment());
+    const std::string page =
+        servePage("<html><body><img src=\"a.gif\"><link rel=stylesheet href=\"gone.css\">"
+                  "<link rel=stylesheet href=\"ok.css\"></body></html>");
+    ChildProcess run(kProgram, {"extract", "pictures", page, "--folder", home.slashed() + "web"},
+                     environment());
     EXPECT_EQ(run.wait(), 3) << run.err();
     EXPECT_EQ(run.out(), server.url("/a.gif") + "\n" + server.url("/b.png") + "\n");
     EXPECT_NE(run.err().find("failed\t" + server.url("/gone.css") + "\t"), std::string::npos)
@@ -169,17 +173,13 @@ TEST_F(CliProcessTest, itemsThatFailAreNamedAndExitThree) {
 }
 
 TEST_F(CliProcessTest, saveSavesEveryFoundPictureAndSaysHowEachWent) {
-    pg::testing::TestServer server;
-    ServeText(server.server(), "/page.html",
-              "<html><body><img src=\"a/x.png\"><img src=\"b/x.png\"><img src=\"gone.png\">"
-              "</body></html>",
-              "text/html");
     ServeText(server.server(), "/a/x.png", "first", "image/png");
     ServeText(server.server(), "/b/x.png", "second", "image/png");
-    server.start();
+    const std::string page =
+        servePage("<html><body><img src=\"a/x.png\"><img src=\"b/x.png\"><img src=\"gone.png\">"
+                  "</body></html>");
     const std::string web = home.slashed() + "web/";
-    ChildProcess run(kProgram, {"save", "pictures", server.url("/page.html"), "--folder", web},
-                     environment());
+    ChildProcess run(kProgram, {"save", "pictures", page, "--folder", web}, environment());
     EXPECT_EQ(run.wait(), 3) << run.err();
     const std::string out = run.out();
     EXPECT_NE(out.find("saved\t" + web + "x.png\n"), std::string::npos) << out;
@@ -189,33 +189,25 @@ TEST_F(CliProcessTest, saveSavesEveryFoundPictureAndSaysHowEachWent) {
     EXPECT_EQ(pg::testing::TempFolder::Read(web + "x (2).png"), "second");
     EXPECT_FALSE(std::filesystem::exists(web + "gone.png"));
 
-    ChildProcess text(kProgram, {"save", "text", server.url("/page.html")}, environment());
+    ChildProcess text(kProgram, {"save", "text", page}, environment());
     EXPECT_EQ(text.wait(), 2) << "only pictures and Flash movies are saved";
 }
 
 TEST_F(CliProcessTest, pageTextCannotDriveTheTerminal) {
-    pg::testing::TestServer server;
-    ServeText(server.server(), "/page.html",
-              "<html><head><meta charset=utf-8><title>t</title></head><body>"
-              "red &#27;[31mALERT&#27;[0m &#27;]0;owned&#7; end</body></html>",
-              "text/html");
-    server.start();
-    ChildProcess run(kProgram, {"extract", "text", server.url("/page.html")}, environment());
+    const std::string page =
+        servePage("<html><head><meta charset=utf-8><title>t</title></head><body>"
+                  "red &#27;[31mALERT&#27;[0m &#27;]0;owned&#7; end</body></html>");
+    ChildProcess run(kProgram, {"extract", "text", page}, environment());
     EXPECT_EQ(run.wait(), 0) << run.err();
     EXPECT_EQ(run.out(), "tred ALERT  end\n");
 }
 
 TEST_F(CliProcessTest, scriptDialogsOnLoadDoNotHangTheCommandLine) {
-    pg::testing::TestServer server;
-    ServeText(server.server(), "/page.html",
-              "<html><body><script>alert('a'); confirm('c'); prompt('p');</script>"
-              "<img src=\"x.gif\"></body></html>",
-              "text/html");
-    server.start();
-    ChildProcess run(
-        kProgram,
-        {"extract", "pictures", server.url("/page.html"), "--folder", home.slashed() + "web"},
-        environment());
+    const std::string page =
+        servePage("<html><body><script>alert('a'); confirm('c'); prompt('p');</script>"
+                  "<img src=\"x.gif\"></body></html>");
+    ChildProcess run(kProgram, {"extract", "pictures", page, "--folder", home.slashed() + "web"},
+                     environment());
     EXPECT_EQ(run.wait(), 0) << run.err();
     EXPECT_EQ(run.out(), server.url("/x.gif") + "\n");
 }

@@ -94,6 +94,4 @@ TEST_F(BatchSaverTest, aStoppedBatchSavesNothingMore) {
     for (const auto& outcome : outcomes)
         EXPECT_EQ(outcome.kind, SaveOutcome::Kind::Failed);
     EXPECT_FALSE(std::filesystem::exists(folder.file("x.png")));
-    EXPECT_EQ(HostOf("http://E.org:80/x?y"), "e.org:80");
-    EXPECT_EQ(HostOf("x.gif"), "");
 }
