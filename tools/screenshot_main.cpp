@@ -75,7 +75,12 @@ int main(int argc, char** argv) {
     }
 
     pg::extract::PageLists lists;
-    pg::save::ResourceWindow resources(opener, services.site.FaqPageUrl);
+    pg::save::ResourceWindowServices saving;
+    saving.opener = &opener;
+    saving.messages = &messages;
+    saving.lists = &lists;
+    saving.faqPageUrl = services.site.FaqPageUrl;
+    pg::save::ResourceWindow resources(saving);
     pg::app::MainWindow window(services, lists, resources);
     window.showMaximized();
     const QString output = QString::fromLocal8Bit(argv[2]);

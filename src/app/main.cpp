@@ -42,8 +42,13 @@ int main(int argc, char** argv) {
     services.folderChooser = &folderChooser;
     services.trash = &trash;
     pg::extract::PageLists lists;
-    auto resourceWindow =
-        std::make_unique<pg::save::ResourceWindow>(opener, services.site.FaqPageUrl);
+    pg::save::ResourceWindowServices saving;
+    saving.opener = &opener;
+    saving.messages = &messages;
+    saving.folderChooser = &folderChooser;
+    saving.lists = &lists;
+    saving.faqPageUrl = services.site.FaqPageUrl;
+    auto resourceWindow = std::make_unique<pg::save::ResourceWindow>(saving);
     auto mainWindow = std::make_unique<pg::app::MainWindow>(services, lists, *resourceWindow);
     messages.setParent(mainWindow.get());
 

@@ -75,10 +75,12 @@ MainWindow::MainWindow(MainWindowServices services, extract::PageLists& lists,
         [this](const std::string& text) { m_services.messages->showNotice(text); });
     m_dispatcher = std::make_unique<extract::Dispatcher>(dispatchWindow, *m_browser, *m_extractor);
     wireEvents();
+    m_resourceWindow.setSaveHost(this);
     startUp();
 }
 
 MainWindow::~MainWindow() {
+    m_resourceWindow.setSaveHost(nullptr);
     m_extractor->cancel();
     shutDown();
 }
@@ -297,6 +299,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
+const std::string& MainWindow::defaultSavePath() const {
+    return m_resourceWindow.DefaultSavePath;
+}
+
 void MainWindow::onExitClicked() {
     close();
 }
@@ -315,7 +321,7 @@ void MainWindow::loadSettings() {
         const Settings s = ReadSettings(*m_settingsFile, defaults);
         m_picFolderBox->setText(Q(s.PicPath));
         m_addressBox->setText(Q(s.URLPath));
-        m_defaultSavePath = s.DefaultSavePath;
+        m_resourceWindow.DefaultSavePath = s.DefaultSavePath;
         if (s.DocType >= 0 && s.DocType < m_kindList->count())
             m_kindList->setCurrentRow(s.DocType);
         else
@@ -333,7 +339,7 @@ void MainWindow::saveSettings() {
         Settings s;
         s.PicPath = m_picFolderBox->text().toStdString();
         s.URLPath = m_addressBox->text().toStdString();
-        s.DefaultSavePath = m_defaultSavePath;
+        s.DefaultSavePath = m_resourceWindow.DefaultSavePath;
         s.CurPicName = m_curPicName;
         s.DocType = m_kindList->selectedItems().isEmpty() ? -1 : m_kindList->currentRow();
         s.LeftPanelWidth = m_splitter->sizes().value(0, m_leftColumn->width());
@@ -488,10 +494,13 @@ void MainWindow::extractionFinished(const extract::ExtractionResult& result) {
         }
         if (result.report) {
             switchPane(true);
-            m_resourceWindow.showReport(*result.report, result.pageIsLocal);
+            m_resourceWindow.showReport(*result.report, extract::ReportListOf(result.kind),
+                                        result.pageIsLocal);
         }
-        if (result.kind == extract::DocKind::Pictures || result.kind == extract::DocKind::Flash)
+        if (result.kind == extract::DocKind::Pictures || result.kind == extract::DocKind::Flash) {
+            m_resourceWindow.SaveAllFromLocalPage = result.pageIsLocal;
             m_resourceWindow.finishProgress();
+        }
         if (result.message)
             showMessage(*result.message);
     });

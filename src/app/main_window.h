@@ -8,6 +8,7 @@
 #include "extract/extractor.h"
 #include "extras/site_pages.h"
 #include "platform/http_client.h"
+#include "save/resource_window.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -33,9 +34,6 @@ class FileTrash;
 class IniFile;
 class MessageBoxes;
 } // namespace pg::platform
-namespace pg::save {
-class ResourceWindow;
-}
 namespace pg::dialogs {
 class FolderChooser;
 }
@@ -69,7 +67,8 @@ struct MainWindowServices {
 
 class MainWindow : public QMainWindow,
                    private extract::DispatchWindow,
-                   private extract::ExtractionOutput {
+                   private extract::ExtractionOutput,
+                   private save::SaveHost {
     Q_OBJECT
 public:
     // The lists and the resource window are the program's; the window works on them.
@@ -89,7 +88,7 @@ public:
     bool extractPending() const { return m_dispatcher->extractPending(); }
     bool extractionRunning() const { return m_extractor->running(); }
     browser::PageView& pageView() { return *m_browser; }
-    const std::string& defaultSavePath() const { return m_defaultSavePath; }
+    const std::string& defaultSavePath() const;
     const std::string& curPicName() const { return m_curPicName; }
 
 signals:
@@ -114,9 +113,7 @@ private:
     void onPickerKeyDown(int key);
     void onBrowserProgress(int progress, int maximum);
     void onDocumentComplete();
-    std::optional<std::string> pictureFolderOfBox() const;
     std::string pictureFolder();
-    void refreshSavedList();
     void onPicFolderBoxLeft();
     void openPictureFolder();
     void choosePictureFolder();
@@ -127,6 +124,10 @@ private:
     void hidePicker() override;
     std::string addressBoxText() const override;
     void showMessage(const std::string& text) override;
+
+    // SaveHost
+    std::optional<std::string> pictureFolderOfBox() const override;
+    void refreshSavedList() override;
 
     // ExtractionOutput
     void extractionStarted(extract::DocKind kind, int steps) override;
@@ -139,7 +140,6 @@ private:
     save::ResourceWindow& m_resourceWindow;
     platform::CurlHttpClient m_ownHttp;
     std::unique_ptr<platform::IniFile> m_settingsFile;
-    std::string m_defaultSavePath;
     std::string m_curPicName;
 
     QFrame* m_bannerStrip = nullptr;

@@ -1,10 +1,13 @@
 #pragma once
 
 // The resource window's view: shows report pages, and lets them load pictures and nothing
-// else from outside.
+// else from outside. It reports the user's clicks in a report, and the links a report asks to
+// open in a new window, which it never opens itself.
 
+#include "browser/click_channel.h"
 #include "browser/page_view.h"
 
+#include <functional>
 #include <string>
 
 namespace pg::browser {
@@ -20,8 +23,16 @@ public:
     // local page.
     void showReport(const std::string& report, bool allowLocalPictures);
 
+    void setClickHandler(ClickChannel::Handler handler);
+    // Gets the address of each new-window link the user follows.
+    void setNewWindowHandler(std::function<void(const std::string& address)> handler) {
+        m_newWindowHandler = std::move(handler);
+    }
+
 private:
     ReportRequestGuard* m_guard;
+    ClickChannel* m_clicks;
+    std::function<void(const std::string&)> m_newWindowHandler;
 };
 
 } // namespace pg::browser

@@ -29,6 +29,13 @@ struct ExtractionResult {
 // (Flash); none for the other kinds.
 int ProgressSteps(DocKind kind, const platform::PageSnapshot& page);
 
+// The list whose addresses the report of a kind with a report shows.
+constexpr ListKind ReportListOf(DocKind kind) {
+    return kind == DocKind::Pictures ? ListKind::Picture
+           : kind == DocKind::Flash  ? ListKind::Flash
+                                     : ListKind::Other;
+}
+
 // Runs the kind on the page with the lists given, which it changes as the kind does. Missing
 // lists or a missing document end a harvest quietly, as they always have.
 ExtractionResult RunExtraction(DocKind kind, const platform::PageSnapshot& page, PageLists& lists,

@@ -87,11 +87,27 @@ std::vector<std::string> LoadTextResource(std::string_view name) {
     return core::SplitLines(resources::kReportTemplatePage1);
 }
 
-std::string EscapeReportValue(std::string_view value) {
+std::string ReportAttributeValue(std::string_view address) {
     static const char* kHex = "0123456789ABCDEF";
     std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
+    out.reserve(address.size());
+    for (char c : address) {
+        if (std::string_view(" \t\n\r\f\v").find(c) == std::string_view::npos) {
+            out += c;
+            continue;
+        }
+        out += '%';
+        out += kHex[static_cast<unsigned char>(c) >> 4];
+        out += kHex[static_cast<unsigned char>(c) & 15];
+    }
+    return out;
+}
+
+std::string EscapeReportValue(std::string_view value) {
+    const std::string encoded = ReportAttributeValue(value);
+    std::string out;
+    out.reserve(encoded.size());
+    for (char c : encoded) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -107,16 +123,6 @@ std::string EscapeReportValue(std::string_view value) {
             break;
         case '\'':
             out += "&#39;";
-            break;
-        case ' ':
-        case '\t':
-        case '\n':
-        case '\r':
-        case '\f':
-        case '\v':
-            out += '%';
-            out += kHex[static_cast<unsigned char>(c) >> 4];
-            out += kHex[static_cast<unsigned char>(c) & 15];
             break;
         default:
             out += c;

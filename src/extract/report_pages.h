@@ -20,6 +20,9 @@ std::vector<std::string> LoadTextResource(std::string_view name);
 // white space is percent-encoded, so an address reaches an unquoted attribute whole.
 std::string EscapeReportValue(std::string_view value);
 
+// What an address reads back as from a report's attribute: its white space percent-encoded.
+std::string ReportAttributeValue(std::string_view address);
+
 std::string ComposePictureReport(const PageLists& doc);
 std::string ComposeFlashReport(const PageLists& doc);
 std::string ComposeOtherReport(const PageLists& doc);

@@ -58,7 +58,8 @@ private:
 };
 
 SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>& name,
-                    const std::string& folder, const BatchServices& services) {
+                    const std::string& folder, const BatchServices& services,
+                    const platform::DownloadProgress& progress = {}) {
     SaveOutcome outcome;
     outcome.address = address;
     if (IsPageAddress(address) || IsArchiveAddress(address)) {
@@ -75,7 +76,7 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
     }
     const std::string path = (folder.ends_with('/') ? folder : folder + "/") + *name;
     try {
-        services.http->download(address, path, services.policy, {}, services.stop);
+        services.http->download(address, path, services.policy, progress, services.stop);
         outcome.kind = SaveOutcome::Kind::Saved;
         outcome.path = path;
     } catch (const platform::FetchError& e) {
@@ -85,6 +86,11 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
 }
 
 } // namespace
+
+SaveOutcome SaveAddress(const std::string& address, const std::string& folder,
+                        const BatchServices& services, const platform::DownloadProgress& progress) {
+    return SaveOne(address, SaveName(address), folder, services, progress);
+}
 
 std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
                                    const std::string& folder, const BatchServices& services) {

@@ -32,6 +32,12 @@ struct BatchServices {
     std::function<void(size_t done, size_t total)> progress;
 };
 
+// Saves one address into the folder under its SaveName, replacing a file of that name: a
+// click save. A page or an archive is skipped. `progress` hears of the bytes as they come.
+SaveOutcome SaveAddress(const std::string& address, const std::string& folder,
+                        const BatchServices& services,
+                        const platform::DownloadProgress& progress = {});
+
 // Saves the addresses into the folder under their batch names (BatchNames). Pages and
 // archives are skipped; an address without a usable name fails.
 std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,

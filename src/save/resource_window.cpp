@@ -1,7 +1,11 @@
 #include "save/resource_window.h"
 
 #include "browser/report_view.h"
+#include "dialogs/folder_chooser.h"
 #include "extras/shell_launch.h"
+#include "platform/message_boxes.h"
+#include "platform/qt_post.h"
+#include "save/click_rules.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -9,7 +13,9 @@
 #include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcResources, "pagegleaner.resources", QtInfoMsg)
 
@@ -19,6 +25,16 @@ namespace {
 
 // A very light blue, the strips' background.
 const char* kStripStyle = "background-color: #F5FAFE;";
+// A dark blue that reads well on that strip.
+const char* kHelpTipStyle = "color: #1D4F91; text-decoration: underline; font-size: 12px;";
+
+// Wide enough for the report's four columns of 200-pixel pictures without sideways scrolling.
+constexpr int kInitialWidth = 900;
+constexpr int kInitialHeight = 496;
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int w, int h) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
@@ -27,15 +43,45 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int
     return button;
 }
 
+// Runs a handler; a failure inside it is logged and goes no further, as the window shows no
+// error of its own.
+template <typename F> void Guarded(const char* what, F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        qCWarning(lcResources) << what << "failed:" << e.what();
+    }
+}
+
 } // namespace
 
-ResourceWindow::ResourceWindow(platform::DesktopOpener& opener, std::string faqPageUrl,
-                               QWidget* parent)
-    : QWidget(parent, Qt::Window), m_opener(opener), m_faqPageUrl(std::move(faqPageUrl)) {
+ResourceWindow::ResourceWindow(ResourceWindowServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_services(std::move(services)) {
     setObjectName("TFrmPreview");
     setWindowTitle(QString::fromUtf8(kResourceWindowCaption));
-    resize(831, 496);
+    resize(kInitialWidth, kInitialHeight);
+    buildControls();
 
+    SaverServices saving;
+    saving.http = m_services.http ? m_services.http : &m_ownHttp;
+    saving.policy = m_services.fetchPolicy;
+    saving.post = platform::PostTo(this);
+    m_saver = std::make_unique<Saver>(std::move(saving));
+
+    connect(m_close, &QPushButton::clicked, this, [this] { onCloseClicked(); });
+    connect(m_saveAll, &QPushButton::clicked, this, [this] { onSaveAllClicked(); });
+    connect(m_saveAllAs, &QPushButton::clicked, this, [this] { onSaveAllAsClicked(); });
+    m_report->setClickHandler([this](const browser::ReportClick& click) {
+        Guarded("saveClickedItem", [&] { saveClickedItem(click); });
+    });
+    m_report->setNewWindowHandler([this](const std::string& address) {
+        Guarded("new-window link", [&] { openNewWindowLink(address); });
+    });
+}
+
+ResourceWindow::~ResourceWindow() = default;
+
+void ResourceWindow::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -58,7 +104,7 @@ ResourceWindow::ResourceWindow(platform::DesktopOpener& opener, std::string faqP
     m_openHelp = new QLabel(QString::fromUtf8(kOpenHelpText), buttonStrip);
     m_openHelp->setObjectName("LblOpenHelp");
     m_openHelp->setCursor(Qt::PointingHandCursor);
-    m_openHelp->setStyleSheet("color: #D7E4F2; text-decoration: underline; font-size: 12px;");
+    m_openHelp->setStyleSheet(kHelpTipStyle);
     m_openHelp->installEventFilter(this);
     buttonRow->addWidget(m_saveAll);
     buttonRow->addWidget(m_saveAllAs);
@@ -84,8 +130,6 @@ ResourceWindow::ResourceWindow(platform::DesktopOpener& opener, std::string faqP
     statusRow->addWidget(m_progress, 1);
     statusRow->addWidget(m_hint);
     layout->addWidget(statusStrip);
-
-    connect(m_close, &QPushButton::clicked, this, [this] { onCloseClicked(); });
 }
 
 void ResourceWindow::onCloseClicked() {
@@ -93,23 +137,22 @@ void ResourceWindow::onCloseClicked() {
 }
 
 void ResourceWindow::onHelpTipClicked() {
-    extras::OpenPathOrUrl(m_opener, m_faqPageUrl);
+    extras::OpenPathOrUrl(*m_services.opener, m_services.faqPageUrl);
 }
 
 bool ResourceWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_openHelp && event->type() == QEvent::MouseButtonRelease) {
-        try {
-            onHelpTipClicked();
-        } catch (const std::exception& e) {
-            qCWarning(lcResources) << "help link:" << e.what();
-        }
+        Guarded("help link", [this] { onHelpTipClicked(); });
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void ResourceWindow::showReport(const std::string& report, bool allowLocalPictures) {
-    m_report->showReport(report, allowLocalPictures);
+void ResourceWindow::showReport(const std::string& report, extract::ListKind kind,
+                                bool pageIsLocal) {
+    m_reportList = kind;
+    m_reportOfLocalPage = pageIsLocal;
+    m_report->showReport(report, pageIsLocal);
 }
 
 void ResourceWindow::showAndRaise() {
@@ -129,6 +172,130 @@ void ResourceWindow::stepProgress() {
 
 void ResourceWindow::finishProgress() {
     m_progress->setValue(m_progress->maximum());
+}
+
+void ResourceWindow::showDownloadProgress(long long done, long long total) {
+    if (total <= 0)
+        return;
+    // Bytes of a large file would overflow the bar's range; it counts thousandths then.
+    if (total > std::numeric_limits<int>::max()) {
+        done = done * 1000 / total;
+        total = 1000;
+    }
+    m_progress->setRange(0, static_cast<int>(total));
+    m_progress->setValue(static_cast<int>(done));
+}
+
+void ResourceWindow::refreshSavedList() {
+    if (m_host)
+        m_host->refreshSavedList();
+}
+
+void ResourceWindow::saveClickedItem(const browser::ReportClick& click) {
+    if (!m_reportList || !m_services.lists || !m_services.lists->listsExist())
+        return;
+    const auto value = ClickedValue(click.tagName, click.href, click.src);
+    if (!value)
+        return;
+    const auto address = ListedAddress(*value, m_services.lists->listOf(*m_reportList));
+    if (!address) {
+        qCInfo(lcResources) << "not saved, as the report's list does not hold it:"
+                            << value->c_str();
+        return;
+    }
+    const auto folder = m_host ? m_host->pictureFolderOfBox() : std::nullopt;
+    if (!folder) {
+        m_hint->setText(QString::fromUtf8(kSaveFailedHint) + Q(*address));
+        return;
+    }
+    SaveFolder = *folder;
+    saveAddress(*address);
+}
+
+void ResourceWindow::saveAddress(const std::string& address) {
+    SaveRequest request;
+    request.addresses = {address};
+    request.folder = SaveFolder;
+    request.single = true;
+    request.allowFile = m_reportOfLocalPage;
+    m_saver->enqueue(
+        std::move(request),
+        [this](long long done, long long total) { showDownloadProgress(done, total); },
+        [this](const std::vector<SaveOutcome>& outcomes) {
+            Guarded("saveAddress", [&] {
+                const SaveOutcome& outcome = outcomes.front();
+                if (outcome.kind == SaveOutcome::Kind::Saved) {
+                    m_hint->setText(QString::fromUtf8(kSavedToHint) + Q(outcome.path));
+                    m_services.messages->showMessage(m_hint->text().toStdString());
+                } else if (outcome.kind == SaveOutcome::Kind::Failed) {
+                    m_hint->setText(QString::fromUtf8(kSaveFailedHint) + Q(outcome.address) + "  " +
+                                    Q(outcome.reason));
+                }
+                refreshSavedList();
+            });
+        });
+}
+
+void ResourceWindow::onSaveAllClicked() {
+    Guarded("onSaveAllClicked", [this] {
+        const auto folder = m_host ? m_host->pictureFolderOfBox() : std::nullopt;
+        SaveFolder = folder.value_or("");
+        saveAllItems({});
+    });
+}
+
+void ResourceWindow::onSaveAllAsClicked() {
+    if (!m_services.folderChooser)
+        return;
+    m_services.folderChooser->choose(DefaultSavePath, [this](std::optional<std::string> chosen) {
+        if (!chosen || chosen->empty())
+            return; // cancelled: nothing is saved and nothing opened
+        SaveFolder = *chosen;
+        DefaultSavePath = *chosen;
+        const std::string folder = *chosen;
+        Guarded("onSaveAllAsClicked", [&] {
+            saveAllItems([this, folder] { extras::ShellOpen(*m_services.opener, folder); });
+        });
+    });
+}
+
+void ResourceWindow::saveAllItems(std::function<void()> then) {
+    std::vector<std::string> addresses;
+    if (m_services.lists && m_services.lists->listsExist()) {
+        const auto kind = SaveAllPictures ? extract::ListKind::Picture : extract::ListKind::Flash;
+        addresses = m_services.lists->listOf(kind).entries();
+    }
+    auto finish = [this, then = std::move(then)] {
+        refreshSavedList();
+        if (then)
+            then();
+    };
+    if (addresses.empty()) {
+        finish();
+        return;
+    }
+    SaveRequest request;
+    request.addresses = std::move(addresses);
+    request.folder = SaveFolder;
+    request.allowFile = SaveAllFromLocalPage;
+    m_saver->enqueue(
+        std::move(request),
+        [this](long long done, long long total) { showDownloadProgress(done, total); },
+        [this, finish](const std::vector<SaveOutcome>& outcomes) {
+            Guarded("saveAllItems", [&] {
+                m_hint->setText(Q(BatchSummary(outcomes)));
+                finish();
+            });
+        });
+}
+
+void ResourceWindow::openNewWindowLink(const std::string& address) {
+    const QString scheme = QUrl(Q(address)).scheme();
+    if (scheme != "http" && scheme != "https") {
+        qCInfo(lcResources) << "not opened, as it is no web address:" << address.c_str();
+        return;
+    }
+    m_services.opener->open(address);
 }
 
 } // namespace pg::save

@@ -2,9 +2,16 @@
 
 // The resource window: the report of the last picture, Flash or other-resource extraction in
 // its own browser view, with the save buttons, a help link, a progress bar and a hint line.
-// Closing it only hides it.
+// Closing it only hides it; saves under way go on.
+
+#include "extract/page_lists.h"
+#include "platform/http_client.h"
+#include "save/saver.h"
 
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -13,22 +20,52 @@ class QPushButton;
 
 namespace pg::browser {
 class ReportView;
+struct ReportClick;
+} // namespace pg::browser
+namespace pg::dialogs {
+class FolderChooser;
 }
 namespace pg::platform {
 class DesktopOpener;
-}
+class MessageBoxes;
+} // namespace pg::platform
 
 namespace pg::save {
 
 inline constexpr const char* kResourceWindowCaption = "资源提取";
 inline constexpr const char* kOpenHelpText =
     "温馨提示：为了尽量的提取更多图片，软件可能会提取已不存在的图片，单击查看详情。";
+inline constexpr const char* kSavedToHint = "已保存到";
+inline constexpr const char* kSaveFailedHint = "保存失败：";
+
+// What the window asks of the main window when it saves.
+class SaveHost {
+public:
+    virtual ~SaveHost() = default;
+    // The folder the picture path box names, as it stands (not created); nothing when the box
+    // names no usable folder.
+    virtual std::optional<std::string> pictureFolderOfBox() const = 0;
+    virtual void refreshSavedList() = 0;
+};
+
+struct ResourceWindowServices {
+    platform::DesktopOpener* opener = nullptr;
+    platform::MessageBoxes* messages = nullptr;
+    platform::HttpClient* http = nullptr; // the program's own libcurl client when null
+    platform::FetchPolicy fetchPolicy;    // limits of each download
+    dialogs::FolderChooser* folderChooser = nullptr;
+    const extract::PageLists* lists = nullptr; // the extraction's lists, which are saved
+    std::string faqPageUrl;
+};
 
 class ResourceWindow : public QWidget {
     Q_OBJECT
 public:
-    ResourceWindow(platform::DesktopOpener& opener, std::string faqPageUrl,
-                   QWidget* parent = nullptr);
+    explicit ResourceWindow(ResourceWindowServices services, QWidget* parent = nullptr);
+    // Ends the saves under way and waits for them.
+    ~ResourceWindow() override;
+
+    void setSaveHost(SaveHost* host) { m_host = host; }
 
     browser::ReportView& reportView() { return *m_report; }
     QProgressBar* progressBar() const { return m_progress; }
@@ -39,33 +76,60 @@ public:
     // Which list save-all saves: the pictures (true) or the Flash movies (false). Set by the
     // picture and Flash kinds when they start.
     bool SaveAllPictures = false;
+    // Whether that list came from a local page, whose local files it may then save.
+    bool SaveAllFromLocalPage = false;
+    // The folder of the last save-all-as; kept in the settings.
+    std::string DefaultSavePath;
 
     // Shows the window without making it modal, bringing it to the front.
     void showAndRaise();
     void onCloseClicked();
     void onHelpTipClicked();
+    void onSaveAllClicked();
+    void onSaveAllAsClicked();
+    // A click in the report: saves the link's or picture's address when the report's list
+    // holds it.
+    void saveClickedItem(const browser::ReportClick& click);
+    // Whether saves are under way or waiting.
+    bool saving() const { return m_saver->pending() > 0; }
 
     // The progress bar: from zero towards `steps`, one step, full.
     void startProgress(int steps);
     void stepProgress();
     void finishProgress();
 
-    // Shows a report. Local pictures show only in the report of a local page.
-    void showReport(const std::string& report, bool allowLocalPictures);
+    // Shows the report of the list `kind`. Local pictures show, and local files are saved,
+    // only in the report of a local page.
+    void showReport(const std::string& report, extract::ListKind kind, bool pageIsLocal);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    platform::DesktopOpener& m_opener;
-    std::string m_faqPageUrl;
-    browser::ReportView* m_report;
-    QPushButton* m_saveAll;
-    QPushButton* m_saveAllAs;
-    QPushButton* m_close;
-    QLabel* m_openHelp;
-    QProgressBar* m_progress;
-    QLabel* m_hint;
+    void buildControls();
+    void saveAddress(const std::string& address);
+    // Saves the list save-all saves into SaveFolder, refreshes the saved-file list, then runs
+    // `then`.
+    void saveAllItems(std::function<void()> then);
+    void showDownloadProgress(long long done, long long total);
+    void refreshSavedList();
+    void openNewWindowLink(const std::string& address);
+
+    ResourceWindowServices m_services;
+    SaveHost* m_host = nullptr;
+    std::optional<extract::ListKind> m_reportList;
+    bool m_reportOfLocalPage = false;
+
+    browser::ReportView* m_report = nullptr;
+    QPushButton* m_saveAll = nullptr;
+    QPushButton* m_saveAllAs = nullptr;
+    QPushButton* m_close = nullptr;
+    QLabel* m_openHelp = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_hint = nullptr;
+
+    platform::CurlHttpClient m_ownHttp;
+    std::unique_ptr<Saver> m_saver; // after the client: it ends first
 };
 
 } // namespace pg::save

@@ -75,11 +75,21 @@ public:
         return s;
     }
 
+    save::ResourceWindowServices resourceServices() {
+        save::ResourceWindowServices s;
+        s.opener = &opener;
+        s.messages = &messages;
+        s.folderChooser = &chooser;
+        s.lists = &lists;
+        s.faqPageUrl = "file:///faq.html";
+        return s;
+    }
+
     ~MainWindowFixture() { window.reset(); }
 
     app::MainWindow& create(std::optional<app::MainWindowServices> custom = {}) {
         if (!resources) {
-            resources = std::make_unique<save::ResourceWindow>(opener, "file:///faq.html");
+            resources = std::make_unique<save::ResourceWindow>(resourceServices());
             // A report counts as shown once loaded, or soon after, if one of its pictures
             // never arrives.
             resources->reportView().setLoadGrace(500);

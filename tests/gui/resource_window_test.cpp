@@ -16,7 +16,14 @@ namespace {
 class PreviewWindowTest : public ::testing::Test {
 protected:
     RecordingOpener opener;
-    ResourceWindow preview{opener, "file:///site/faq.html"};
+    RecordingMessages messages;
+    ResourceWindow preview{[this] {
+        pg::save::ResourceWindowServices s;
+        s.opener = &opener;
+        s.messages = &messages;
+        s.faqPageUrl = "file:///site/faq.html";
+        return s;
+    }()};
 };
 
 } // namespace

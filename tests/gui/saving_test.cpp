@@ -1,0 +1,276 @@
+// Saving from the resource window, with the real browser and a site served on 127.0.0.1:
+// clicks in the reports, save-all and save-all-as.
+
+#include "gui_helpers.h"
+#include "support/test_server.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWebEnginePage>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace pg::testing;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// A PNG picture of one colour, large enough that the report scales it down.
+std::string Picture(Qt::GlobalColor colour) {
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// The site: a page with six pictures (two of one name, one missing, one with a page's
+// address), two movies (one missing) and links to a document, an archive and a page. Every
+// request is logged.
+class SavingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_site = new TestServer();
+        auto& http = s_site->server();
+        http.Get("/gallery.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><body>"
+                            "<img src=\"img/one.png\"><img src=\"img/two.png\">"
+                            "<img src=\"a/same.png\"><img src=\"b/same.png\">"
+                            "<img src=\"img/missing.png\"><img src=\"img/view.php.png\">"
+                            "<embed src=\"media/m.swf\"><embed src=\"media/gone.swf\">"
+                            "<a href=\"files/doc.pdf\">pdf</a><a href=\"files/pack.zip\">zip</a>"
+                            "<a href=\"page2.html\">page</a>"
+                            "</body></html>",
+                            "text/html");
+        });
+        ServeText(http, "/img/one.png", Picture(Qt::red), "image/png");
+        ServeText(http, "/img/two.png", Picture(Qt::green), "image/png");
+        ServeText(http, "/a/same.png", Picture(Qt::blue), "image/png");
+        ServeText(http, "/b/same.png", Picture(Qt::yellow), "image/png");
+        ServeText(http, "/img/view.php.png", Picture(Qt::gray), "image/png");
+        ServeText(http, "/media/m.swf", "FWS-movie", "application/x-shockwave-flash");
+        ServeText(http, "/files/doc.pdf", "%PDF-1.4", "application/pdf");
+        ServeText(http, "/files/pack.zip", "PK", "application/zip");
+        ServeText(http, "/page2.html", "<p>two</p>", "text/html");
+        ServeText(http, "/secret.png", Picture(Qt::black), "image/png");
+        http.set_logger([](const httplib::Request& req, const httplib::Response&) {
+            std::lock_guard lock(s_mutex);
+            s_requests.push_back(req.path);
+        });
+        s_site->start();
+    }
+    static void TearDownTestSuite() { delete s_site; }
+
+    static std::string site(const std::string& path) { return s_site->url(path); }
+    static int requestsFor(const std::string& path) {
+        std::lock_guard lock(s_mutex);
+        return static_cast<int>(std::count(s_requests.begin(), s_requests.end(), path));
+    }
+
+    void SetUp() override {
+        f.create();
+        f.child<QLineEdit>("EdtURL")->setText(QString::fromStdString(site("/gallery.html")));
+        ASSERT_TRUE(WaitForLoad(f.window->pageView().view(), [&] {
+            QTest::keyClick(f.child<QLineEdit>("EdtURL"), Qt::Key_Return);
+        }));
+    }
+
+    std::string web() const { return f.folder.slashed() + "web/"; }
+    QString hint() const { return f.resources->hintLabel()->text(); }
+    QWebEngineView* report() const { return f.resources->reportView().view(); }
+    void press(const char* button) {
+        QTest::mouseClick(f.resources->findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+
+    // Runs a script in the report and waits for its answer.
+    QVariant inReport(const QString& script) {
+        QVariant answer;
+        bool done = false;
+        report()->page()->runJavaScript(script, [&](const QVariant& v) {
+            answer = v;
+            done = true;
+        });
+        EXPECT_TRUE(WaitUntil([&] { return done; }));
+        return answer;
+    }
+
+    // Clicks the centre of the report's element that `element` (a script expression) names,
+    // as the user would: through the view's own input.
+    void clickInReport(const QString& element) {
+        const QVariantList centre =
+            inReport("(function () { var e = " + element +
+                     "; e.scrollIntoView({block: 'center'}); var r = e.getBoundingClientRect();"
+                     " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                .toList();
+        ASSERT_EQ(centre.size(), 2);
+        const QPoint at(qRound(centre[0].toDouble()), qRound(centre[1].toDouble()));
+        QTest::mouseClick(report()->focusProxy(), Qt::LeftButton, {}, at);
+    }
+    static QString picture(const std::string& address) {
+        return QString::fromStdString("document.querySelector('img[src=\"" + address + "\"]')");
+    }
+    static QString link(const std::string& address, const std::string& text) {
+        return QString::fromStdString("Array.from(document.querySelectorAll('a')).find(function "
+                                      "(a) { return a.getAttribute('href') === '" +
+                                      address + "' && a.textContent === '" + text + "'; })");
+    }
+
+    MainWindowFixture f;
+    static TestServer* s_site;
+    static std::mutex s_mutex;
+    static Strings s_requests;
+};
+
+TestServer* SavingTest::s_site = nullptr;
+std::mutex SavingTest::s_mutex;
+Strings SavingTest::s_requests;
+
+} // namespace
+
+TEST_F(SavingTest, aClickOnAPictureOrItsSaveLinkSavesItWithHintAndMessage) {
+    ASSERT_TRUE(f.extract(2));
+    clickInReport(picture(site("/img/one.png")));
+    ASSERT_TRUE(WaitUntil([&] { return f.messages.shown.size() == 1; }));
+    const std::string one = web() + "one.png";
+    EXPECT_EQ(TempFolder::Read(one), Picture(Qt::red));
+    EXPECT_EQ(hint().toStdString(), "已保存到" + one);
+    EXPECT_EQ(f.messages.shown.back(), "已保存到" + one);
+    EXPECT_TRUE(
+        f.child<QListWidget>("BitmapListBox")->findItems("one.png", Qt::MatchExactly).size());
+
+    const QUrl reportAddress = report()->url();
+    clickInReport(link(site("/img/two.png"), "保存本图片"));
+    ASSERT_TRUE(WaitUntil([&] { return f.messages.shown.size() == 2; }));
+    EXPECT_EQ(f.messages.shown.back(), "已保存到" + web() + "two.png");
+    EXPECT_EQ(TempFolder::Read(web() + "two.png"), Picture(Qt::green));
+    EXPECT_EQ(report()->url(), reportAddress) << "the save link itself goes nowhere";
+    EXPECT_TRUE(f.opener.opened.empty());
+
+    // A click save replaces an older file of its name.
+    TempFolder::Write(one, "older");
+    clickInReport(picture(site("/img/one.png")));
+    ASSERT_TRUE(WaitUntil([&] { return f.messages.shown.size() == 3; }));
+    EXPECT_EQ(TempFolder::Read(one), Picture(Qt::red));
+
+    // A picture whose address names a page is never saved.
+    const int fetchedBefore = requestsFor("/img/view.php.png");
+    clickInReport(picture(site("/img/view.php.png")));
+    clickInReport(picture(site("/img/two.png")));
+    ASSERT_TRUE(WaitUntil([&] { return f.messages.shown.size() == 4; }));
+    EXPECT_EQ(f.messages.shown.back(), "已保存到" + web() + "two.png");
+    EXPECT_FALSE(std::filesystem::exists(web() + "view.php.png"));
+    EXPECT_EQ(requestsFor("/img/view.php.png"), fetchedBefore);
+
+    // A failed click save says why in the hint, and nothing else.
+    clickInReport(picture(site("/img/missing.png")));
+    ASSERT_TRUE(WaitUntil([&] { return hint().startsWith(QString::fromUtf8("保存失败：")); }));
+    EXPECT_TRUE(hint().contains(QString::fromStdString(site("/img/missing.png"))));
+    EXPECT_EQ(f.messages.shown.size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(web() + "missing.png"));
+}
+
+TEST_F(SavingTest, otherResourceLinksOpenInTheBrowserAndArchivesAreNotSaved) {
+    ASSERT_TRUE(f.extract(5));
+    ASSERT_EQ(f.lists.OtherResourceList->entries(),
+              (Strings{site("/files/doc.pdf"), site("/files/pack.zip")}));
+    clickInReport(link(site("/files/pack.zip"), site("/files/pack.zip")));
+    clickInReport(link(site("/files/doc.pdf"), site("/files/doc.pdf")));
+    // Clicks are handled in turn: once the last one is saved, the others had their go.
+    ASSERT_TRUE(
+        WaitUntil([&] { return f.messages.shown.size() == 1 && f.opener.opened.size() == 2; }));
+    EXPECT_EQ(f.messages.shown, (Strings{"已保存到" + web() + "doc.pdf"}));
+    EXPECT_EQ(f.opener.opened, (Strings{site("/files/pack.zip"), site("/files/doc.pdf")}));
+    EXPECT_FALSE(std::filesystem::exists(web() + "pack.zip"));
+    EXPECT_EQ(requestsFor("/files/pack.zip"), 0);
+}
+
+TEST_F(SavingTest, aReportCannotMakeTheProgramFetchWhatItDidNotList) {
+    ASSERT_TRUE(f.extract(2));
+    const std::string secret = site("/secret.png");
+    // The page's own scripts see no channel, and a scripted click is not the user's.
+    EXPECT_EQ(inReport("typeof qt").toString(), "undefined");
+    inReport(QString::fromStdString(
+        "var a = document.createElement('a'); a.id = 'unlisted'; a.href = '" + secret +
+        "'; a.textContent = 'SECRET'; a.style.fontSize = '40px';"
+        " a.onclick = function () { return false; }; document.body.prepend(a); a.click(); 1"));
+    // A real click on an address the extraction did not list saves nothing either.
+    clickInReport("document.getElementById('unlisted')");
+    // Clicks are handled in turn; this one shows the others were seen and passed over.
+    clickInReport(picture(site("/img/one.png")));
+    ASSERT_TRUE(WaitUntil([&] { return f.messages.shown.size() == 1; }));
+    EXPECT_EQ(f.messages.shown, (Strings{"已保存到" + web() + "one.png"}));
+    EXPECT_EQ(requestsFor("/secret.png"), 0);
+    EXPECT_FALSE(std::filesystem::exists(web() + "secret.png"));
+}
+
+TEST_F(SavingTest, saveAllKeepsSameNamedPicturesAndCountsTheFailure) {
+    ASSERT_TRUE(f.extract(2));
+    TempFolder::Write(web() + "missing.png", "older");
+    press("BtnSaveAll");
+    ASSERT_TRUE(WaitUntil([&] { return hint().contains(QString::fromUtf8("失败")); }));
+    EXPECT_EQ(hint(), QString::fromUtf8("已保存 4 个文件，1 个失败"));
+    EXPECT_EQ(TempFolder::Read(web() + "one.png"), Picture(Qt::red));
+    EXPECT_EQ(TempFolder::Read(web() + "two.png"), Picture(Qt::green));
+    EXPECT_EQ(TempFolder::Read(web() + "same.png"), Picture(Qt::blue));
+    EXPECT_EQ(TempFolder::Read(web() + "same (2).png"), Picture(Qt::yellow));
+    EXPECT_EQ(TempFolder::Read(web() + "missing.png"), "older");
+    Strings files;
+    for (const auto& entry : std::filesystem::directory_iterator(web()))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (Strings{"missing.png", "one.png", "same (2).png", "same.png", "two.png"}))
+        << "no partial file is left";
+    EXPECT_TRUE(f.messages.shown.empty()) << "save-all shows no message box";
+    auto* bar = f.resources->progressBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(f.child<QListWidget>("BitmapListBox")->count(), 5);
+}
+
+TEST_F(SavingTest, saveAllFollowsTheLastPictureOrFlashExtraction) {
+    ASSERT_TRUE(f.extract(3));
+    ASSERT_TRUE(f.extract(5)); // the other-resource report on screen does not change it
+    press("BtnSaveAll");
+    ASSERT_TRUE(WaitUntil([&] { return hint().contains(QString::fromUtf8("失败")); }));
+    EXPECT_EQ(hint(), QString::fromUtf8("已保存 1 个文件，1 个失败"));
+    EXPECT_EQ(TempFolder::Read(web() + "m.swf"), "FWS-movie");
+    EXPECT_FALSE(std::filesystem::exists(web() + "one.png"));
+    EXPECT_FALSE(std::filesystem::exists(web() + "doc.pdf"));
+}
+
+TEST_F(SavingTest, saveAllAsSavesIntoTheChosenFolderAndOpensIt) {
+    ASSERT_TRUE(f.extract(3));
+    TempFolder target;
+    press("BtnSaveAllAs");
+    ASSERT_TRUE(WaitUntil([&] { return f.chooser.isVisible(); }));
+    QTest::mouseClick(f.chooser.findChild<QPushButton*>("BtnCancel"), Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_TRUE(f.opener.opened.empty()) << "a cancel saves and opens nothing";
+    EXPECT_EQ(f.window->defaultSavePath(), "/home/tester/");
+
+    press("BtnSaveAllAs");
+    ASSERT_TRUE(WaitUntil([&] { return f.chooser.isVisible(); }));
+    ASSERT_TRUE(f.chooser.selectFolder(target.path().string()));
+    QTest::mouseClick(f.chooser.findChild<QPushButton*>("BtnConfirm"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !f.opener.opened.empty(); }));
+    EXPECT_EQ(f.opener.opened, (Strings{target.path().string()}));
+    EXPECT_EQ(TempFolder::Read(target.file("m.swf")), "FWS-movie");
+    EXPECT_EQ(f.window->defaultSavePath(), target.path().string());
+    EXPECT_EQ(f.resources->SaveFolder, target.path().string());
+    EXPECT_FALSE(std::filesystem::exists(web() + "m.swf")) << "the picture folder stays as it was";
+}
+
+TEST_F(SavingTest, theReportFitsTheWindowsFirstSize) {
+    ASSERT_TRUE(f.extract(2));
+    ASSERT_TRUE(WaitUntil([&] {
+        return inReport("Array.from(document.images).every(function (i) { return i.complete; })")
+            .toBool();
+    }));
+    EXPECT_LE(inReport("document.documentElement.scrollWidth").toInt(),
+              inReport("document.documentElement.clientWidth").toInt());
+}
