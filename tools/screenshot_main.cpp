@@ -38,12 +38,15 @@ public:
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr,
-                     "usage: pagegleaner-screenshot SITE_FOLDER OUTPUT.png [KIND|library]\n");
+                     "usage: pagegleaner-screenshot SITE_FOLDER OUTPUT.png [KIND|library|saved]\n");
         return 2;
     }
-    // A kind's number picks it once the page is there; "library" previews a saved picture.
-    const bool library = argc == 4 && std::string(argv[3]) == "library";
-    const int kind = argc == 4 && !library ? std::atoi(argv[3]) : -1;
+    // A kind's number picks it once the page is there; "library" previews a saved picture;
+    // "saved" saves every picture of the picture report and shows the resource window.
+    const std::string mode = argc == 4 ? argv[3] : "";
+    const bool library = mode == "library";
+    const bool saved = mode == "saved";
+    const int kind = saved ? 2 : argc == 4 && !library ? std::atoi(argv[3]) : -1;
     const pg::browser::EngineLifetime engine;
     pg::app::GuardedApplication app(argc, argv);
     QTemporaryDir settings;
@@ -84,14 +87,35 @@ int main(int argc, char** argv) {
     pg::app::MainWindow window(services, lists, resources);
     window.showMaximized();
     const QString output = QString::fromLocal8Bit(argv[2]);
-    // Give a page a moment to paint its pictures, then take the picture of the screen.
+    // Give a page a moment to paint its pictures, then take the picture of the screen, or of
+    // the resource window alone.
     const auto grabSoon = [&] {
         QTimer::singleShot(1500, &app, [&] {
-            const bool saved = window.screen()->grabWindow(0).save(output, "PNG");
-            app.exit(saved ? 0 : 1);
+            const QRect area = saved ? resources.frameGeometry() : QRect(0, 0, -1, -1);
+            const bool written =
+                window.screen()
+                    ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                    .save(output, "PNG");
+            app.exit(written ? 0 : 1);
         });
     };
-    QObject::connect(resources.reportView().view(), &QWebEngineView::loadFinished, &app, grabSoon);
+    auto* saveDone = new QTimer(&app);
+    QObject::connect(saveDone, &QTimer::timeout, &app, [&] {
+        if (!resources.saving()) {
+            saveDone->stop();
+            grabSoon();
+        }
+    });
+    QObject::connect(resources.reportView().view(), &QWebEngineView::loadFinished, &app, [&] {
+        if (!saved) {
+            grabSoon();
+            return;
+        }
+        if (saveDone->isActive())
+            return;
+        resources.onSaveAllClicked();
+        saveDone->start(100);
+    });
     QObject::connect(window.pageView().view(), &QWebEngineView::loadFinished, &app, [&] {
         if (library) {
             auto* saved = window.findChild<QListWidget*>("BitmapListBox");
