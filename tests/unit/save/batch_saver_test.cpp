@@ -30,6 +30,10 @@ protected:
                                 --m_atOnce;
                                 res.set_content("gif " + std::string(req.matches[1]), "image/gif");
                             });
+        server.server().Get("/to-local.png",
+                            [this](const httplib::Request&, httplib::Response& res) {
+                                res.set_redirect(redirectTo);
+                            });
         server.start();
         services.http = &http;
     }
@@ -39,6 +43,7 @@ protected:
     BatchServices services;
     TempFolder folder;
     std::atomic<int> m_atOnce{0}, m_most{0};
+    std::string redirectTo; // where /to-local.png sends its client
 };
 
 } // namespace
@@ -94,4 +99,24 @@ TEST_F(BatchSaverTest, aStoppedBatchSavesNothingMore) {
     for (const auto& outcome : outcomes)
         EXPECT_EQ(outcome.kind, SaveOutcome::Kind::Failed);
     EXPECT_FALSE(std::filesystem::exists(folder.file("x.png")));
+}
+
+TEST_F(BatchSaverTest, localFilesOnlyForALocalPageAndNeverThroughARedirect) {
+    TempFolder source;
+    TempFolder::Write(source.file("local.png"), "local picture");
+    const std::string local = "file://" + source.file("local.png");
+    redirectTo = local;
+    const std::vector<std::string> addresses = {local, server.url("/to-local.png")};
+
+    auto outcomes = SaveBatch(addresses, folder.path().string(), services);
+    EXPECT_EQ(outcomes[0].kind, SaveOutcome::Kind::Failed) << "the page was not a local file";
+    EXPECT_EQ(outcomes[1].kind, SaveOutcome::Kind::Failed);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("local.png")));
+
+    services.policy.allowFile = true;
+    outcomes = SaveBatch(addresses, folder.path().string(), services);
+    EXPECT_EQ(outcomes[0].kind, SaveOutcome::Kind::Saved);
+    EXPECT_EQ(TempFolder::Read(folder.file("local.png")), "local picture");
+    EXPECT_EQ(outcomes[1].kind, SaveOutcome::Kind::Failed) << "a redirect never reaches a file";
+    EXPECT_FALSE(std::filesystem::exists(folder.file("to-local.png")));
 }
