@@ -3,9 +3,11 @@
 #include "gui_helpers.h"
 #include "save/resource_window.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace pg::testing;
@@ -57,4 +59,33 @@ TEST_F(PreviewWindowTest, helpLinkOpensTheFaqPage) {
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"file:///site/faq.html"}));
     opener.fail = true;
     EXPECT_NO_THROW(preview.onHelpTipClicked());
+}
+
+namespace {
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+TEST_F(PreviewWindowTest, theHelpTipReadsWellOnItsStrip) {
+    preview.show();
+    auto* tip = preview.findChild<QLabel*>("LblOpenHelp");
+    auto* strip = preview.findChild<QWidget*>("Panel1");
+    tip->ensurePolished();
+    strip->ensurePolished();
+    EXPECT_EQ(tip->text().toStdString(), pg::save::kOpenHelpText);
+    EXPECT_GE(Contrast(tip->palette().color(QPalette::WindowText),
+                       strip->palette().color(QPalette::Window)),
+              4.5);
 }

@@ -236,11 +236,15 @@ TEST_F(SavingTest, saveAllFollowsTheLastPictureOrFlashExtraction) {
     ASSERT_TRUE(f.extract(3));
     ASSERT_TRUE(f.extract(5)); // the other-resource report on screen does not change it
     press("BtnSaveAll");
+    press("BtnClose"); // closing the window lets the save go on
     ASSERT_TRUE(WaitUntil([&] { return hint().contains(QString::fromUtf8("失败")); }));
     EXPECT_EQ(hint(), QString::fromUtf8("已保存 1 个文件，1 个失败"));
     EXPECT_EQ(TempFolder::Read(web() + "m.swf"), "FWS-movie");
     EXPECT_FALSE(std::filesystem::exists(web() + "one.png"));
     EXPECT_FALSE(std::filesystem::exists(web() + "doc.pdf"));
+    EXPECT_FALSE(f.resources->isVisible());
+    EXPECT_EQ(f.child<QListWidget>("BitmapListBox")->findItems("m.swf", Qt::MatchExactly).size(),
+              1);
 }
 
 TEST_F(SavingTest, saveAllAsSavesIntoTheChosenFolderAndOpensIt) {
