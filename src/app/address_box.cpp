@@ -17,4 +17,11 @@ TypedAddress NormaliseTypedAddress(std::string_view boxText) {
     return {address, false};
 }
 
+bool IsPickablePage(std::string_view address, bool hasDocument) {
+    if (address.empty() || !hasDocument)
+        return false;
+    const std::string lower = core::AsciiLower(address);
+    return core::Contains(lower, "http://") || core::Contains(lower, "https://");
+}
+
 } // namespace pg::app

@@ -16,4 +16,8 @@ struct TypedAddress {
 // contain "http://" gets "http://" in front, and the box shows the result.
 TypedAddress NormaliseTypedAddress(std::string_view boxText);
 
+// Whether the open-window picker lists a page of another browser: one with a document whose
+// address holds "http://" or "https://" anywhere, in any letter case.
+bool IsPickablePage(std::string_view address, bool hasDocument);
+
 } // namespace pg::app

@@ -6,7 +6,7 @@
 #include "extract/page_lists.h"
 #include "extras/site_pages.h"
 #include "platform/app_paths.h"
-#include "platform/browser_pages.h"
+#include "platform/desktop_browser_pages.h"
 #include "platform/desktop_opener.h"
 #include "platform/home_trash.h"
 #include "platform/message_boxes.h"
@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
     const std::string programFolder = (QCoreApplication::applicationDirPath() + "/").toStdString();
     pg::platform::QtMessageBoxes messages(pg::app::kApplicationTitle);
     pg::platform::XdgDesktopOpener opener;
-    pg::platform::NoBrowserPages browserPages;
+    pg::platform::CurlHttpClient http;
+    pg::platform::DesktopBrowserPages browserPages(pg::platform::HomeFolder() + ".mozilla/firefox",
+                                                   http);
 
     pg::app::MainWindowServices services;
     services.settingsFolder = pg::platform::SettingsFolder(programFolder);

@@ -74,12 +74,16 @@ MainWindow::MainWindow(MainWindowServices services, extract::PageLists& lists,
     m_browser->setAlertHandler(
         [this](const std::string& text) { m_services.messages->showNotice(text); });
     m_dispatcher = std::make_unique<extract::Dispatcher>(dispatchWindow, *m_browser, *m_extractor);
+    if (m_services.browserPages)
+        m_pagesReader =
+            std::make_unique<OpenPagesReader>(*m_services.browserPages, platform::PostTo(this));
     wireEvents();
     m_resourceWindow.setSaveHost(this);
     startUp();
 }
 
 MainWindow::~MainWindow() {
+    m_pagesReader.reset();
     m_resourceWindow.setSaveHost(nullptr);
     m_extractor->cancel();
     shutDown();
@@ -329,6 +333,7 @@ void MainWindow::loadSettings() {
         m_splitter->setSizes({s.LeftPanelWidth, std::max(1, width() - s.LeftPanelWidth)});
         m_leftColumn->resize(s.LeftPanelWidth, m_leftColumn->height());
         m_curPicName = s.CurPicName;
+        m_devToolsPort = s.DevToolsPort;
     });
 }
 
@@ -386,8 +391,7 @@ void MainWindow::onAddressKeyDown(int key) {
         openWebpage();
     } else if (key == Qt::Key_Down) {
         showPicker();
-        if (m_pickerList->count() > 0)
-            m_pickerList->setCurrentRow(0);
+        m_selectFirstPage = true; // once the list has filled
         m_pickerList->setFocus();
     }
 }
@@ -399,18 +403,34 @@ void MainWindow::onAddressChanged() {
 
 void MainWindow::showPicker() {
     m_pickerList->clear();
-    if (m_services.browserPages) {
-        for (const auto& page : m_services.browserPages->openPages()) {
-            if (!page.address.empty() && page.hasDocument &&
-                core::Contains(core::AsciiLower(page.address), "http://"))
-                m_pickerList->addItem(Q(page.address));
-        }
+    m_selectFirstPage = false;
+    placePicker();
+    m_picker->show();
+    m_picker->raise();
+    if (!m_pagesReader)
+        return;
+    // The browsers answer on a worker; the list fills when they have.
+    m_pagesReader->read(m_devToolsPort, [this](const auto& pages) {
+        Guarded("fillPicker", [&] { fillPicker(pages); });
+    });
+}
+
+void MainWindow::fillPicker(const std::vector<platform::OpenBrowserPage>& pages) {
+    for (const auto& page : pages) {
+        if (IsPickablePage(page.address, page.hasDocument))
+            m_pickerList->addItem(Q(page.address));
     }
+    if (m_selectFirstPage && m_pickerList->count() > 0)
+        m_pickerList->setCurrentRow(0);
+    m_selectFirstPage = false;
+    if (m_picker->isVisible())
+        placePicker();
+}
+
+void MainWindow::placePicker() {
     const QPoint box = m_addressBox->mapTo(centralWidget(), QPoint(0, 0));
     m_picker->setGeometry(box.x() + 8, box.y() + m_addressBox->height() + 20, m_addressBox->width(),
                           std::min(17 * m_pickerList->count(), 165));
-    m_picker->show();
-    m_picker->raise();
 }
 
 void MainWindow::pickBrowserPage() {

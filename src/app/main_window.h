@@ -3,6 +3,7 @@
 // The main window: the address box, the kind list, the browser and text panes. Its handlers
 // are thin: they read controls, call the logic, and write controls.
 
+#include "app/open_pages_reader.h"
 #include "app/settings.h"
 #include "extract/dispatcher.h"
 #include "extract/extractor.h"
@@ -28,7 +29,6 @@ namespace pg::browser {
 class PageView;
 }
 namespace pg::platform {
-class BrowserPageSource;
 class DesktopOpener;
 class FileTrash;
 class IniFile;
@@ -111,6 +111,8 @@ private:
     void onAddressKeyDown(int key);
     void onAddressChanged();
     void onPickerKeyDown(int key);
+    void fillPicker(const std::vector<platform::OpenBrowserPage>& pages);
+    void placePicker();
     void onBrowserProgress(int progress, int maximum);
     void onDocumentComplete();
     std::string pictureFolder();
@@ -141,6 +143,9 @@ private:
     platform::CurlHttpClient m_ownHttp;
     std::unique_ptr<platform::IniFile> m_settingsFile;
     std::string m_curPicName;
+    int m_devToolsPort = 9222;
+    bool m_selectFirstPage = false; // Down opened the picker: select its first page once filled
+    std::unique_ptr<OpenPagesReader> m_pagesReader;
 
     QFrame* m_bannerStrip = nullptr;
     QFrame* m_headerBand = nullptr;

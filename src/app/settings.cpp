@@ -20,6 +20,7 @@ Settings ReadSettings(const platform::IniFile& file, const Settings& defaults) {
     s.DocType = file.ReadInteger(section, "DocType", defaults.DocType);
     s.LeftPanelWidth = file.ReadInteger(section, "LeftPanelWidth", defaults.LeftPanelWidth);
     s.CurPicName = file.ReadString(section, "CurPicName", defaults.CurPicName);
+    s.DevToolsPort = file.ReadInteger(section, "DevToolsPort", defaults.DevToolsPort);
     return s;
 }
 

@@ -18,7 +18,8 @@ struct Settings {
     std::string DefaultSavePath; // the folder of the last save-all-as
     int DocType = 0;             // the selected kind, -1 for none
     int LeftPanelWidth = 180;
-    std::string CurPicName; // the saved picture to select in the saved-file list
+    std::string CurPicName;  // the saved picture to select in the saved-file list
+    int DevToolsPort = 9222; // where a Chromium-family browser is asked for its open pages
 };
 
 // The settings of a program whose settings file lives in settingsFolder (ending with "/").
@@ -29,8 +30,9 @@ Settings DefaultSettings(const std::string& settingsFolder, const std::string& h
 Settings ReadSettings(const platform::IniFile& file, const Settings& defaults);
 
 // Writes "PicPath", "URLPath", "DefaultSavePath", "CurPicName", "DocType", "LeftPanelWidth",
-// in this order, each at once. Throws IniWriteError at the first key that cannot be written;
-// the keys after it keep their old values in the file.
+// in this order, each at once. "DevToolsPort" is only read: a user sets it by hand. Throws
+// IniWriteError at the first key that cannot be written; the keys after it keep their old values in
+// the file.
 void WriteSettings(platform::IniFile& file, const Settings& settings);
 
 } // namespace pg::app

@@ -33,3 +33,22 @@ TEST(NormaliseTypedAddress, typedTexts) {
         EXPECT_EQ(result.writeBack, c.writeBack) << c.typed;
     }
 }
+
+TEST(AddressBoxTest, thePickerListsWebPagesWithADocument) {
+    struct Case {
+        const char* address;
+        bool hasDocument;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"http://example.org/", true, true},
+        {"HTTPS://Example.org/", true, true}, // listed, though the old test missed it
+        {"file:///home/u/a.html", true, false},
+        {"about:blank", true, false},
+        {"view-source:http://example.org/", true, true}, // "http://" anywhere counts
+        {"http://example.org/", false, false},           // nothing loaded yet
+        {"", true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pg::app::IsPickablePage(c.address, c.hasDocument), c.listed) << c.address;
+}

@@ -1,0 +1,156 @@
+// The open-window picker: the pages of a Firefox session file written by the test and of a
+// DevTools endpoint served on 127.0.0.1, its keys, its mouse, its height.
+
+#include "gui_helpers.h"
+#include "platform/desktop_browser_pages.h"
+#include "support/firefox_profile.h"
+#include "support/silent_server.h"
+#include "support/test_server.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace pg::testing;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class PickerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        devTools.server().Get("/json/list",
+                              [this](const httplib::Request&, httplib::Response& res) {
+                                  std::lock_guard lock(mutex);
+                                  res.set_content(devToolsList, "application/json");
+                              });
+        ServeText(devTools.server(), "/b.html", "<p>b</p>", "text/html");
+        devTools.start();
+    }
+
+    // A window whose picker reads the test's Firefox folder and asks `port` for DevTools pages.
+    void create(int port) {
+        TempFolder::Write(f.folder.file("defualt.ini"),
+                          "[default]\nDevToolsPort=" + std::to_string(port) + "\n");
+        auto services = f.services();
+        services.browserPages = &source;
+        f.create(services);
+    }
+    void tabs(const std::vector<std::string>& addresses) {
+        std::vector<SessionTab> window;
+        for (const auto& address : addresses)
+            window.push_back({{"about:blank", address}, 2});
+        WriteSession(firefox.path().string(), "x.default", SessionJson({window}));
+    }
+
+    QLineEdit* box() const { return f.child<QLineEdit>("EdtURL"); }
+    QWidget* picker() const { return f.child<QWidget>("PnlBrowserPages"); }
+    QListWidget* list() const { return f.child<QListWidget>("BrowserList"); }
+    Strings entries() const {
+        Strings out;
+        for (int i = 0; i < list()->count(); ++i)
+            out.push_back(list()->item(i)->text().toStdString());
+        return out;
+    }
+    // Opens the picker with Down in the address box and waits until it holds `count` pages.
+    bool openWithDown(int count) {
+        box()->setFocus();
+        QTest::keyClick(box(), Qt::Key_Down);
+        return WaitUntil([&] { return list()->count() == count; });
+    }
+
+    TestServer devTools;
+    std::mutex mutex;
+    std::string devToolsList = "[]";
+    TempFolder firefox;
+    pg::platform::CurlHttpClient http;
+    pg::platform::DesktopBrowserPages source{firefox.path().string(), http};
+    MainWindowFixture f;
+};
+
+} // namespace
+
+TEST_F(PickerTest, firefoxTabsAndDevToolsPagesSortedHttpsIncluded) {
+    tabs({"http://b.example/", "https://a.example/", "http://c.example/", "file:///home/x.html"});
+    devToolsList = R"([{"type":"page","url":"http://d.example/"},
+                       {"type":"service_worker","url":"http://d.example/sw.js"}])";
+    create(devTools.port());
+    ASSERT_TRUE(openWithDown(4));
+    EXPECT_EQ(entries(), (Strings{"http://b.example/", "http://c.example/", "http://d.example/",
+                                  "https://a.example/"}));
+    EXPECT_EQ(list()->currentRow(), 0) << "Down selects the first page once the list is filled";
+    EXPECT_EQ(f.window->focusWidget(), list());
+    EXPECT_EQ(picker()->height(), 4 * 17);
+    const QPoint boxAt = box()->mapTo(f.window->centralWidget(), QPoint(0, 0));
+    EXPECT_EQ(picker()->x(), boxAt.x() + 8);
+    EXPECT_EQ(picker()->y(), boxAt.y() + box()->height() + 20);
+    EXPECT_EQ(picker()->width(), box()->width());
+}
+
+TEST_F(PickerTest, upDownEnterAndEscape) {
+    tabs({devTools.url("/b.html"), "http://c.example/"});
+    create(0);
+    ASSERT_TRUE(openWithDown(2));
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(list()->currentRow(), 1);
+    QTest::keyClick(list(), Qt::Key_Up);
+    EXPECT_EQ(list()->currentRow(), 0) << "Up on a later page only moves the selection";
+    EXPECT_TRUE(picker()->isVisible());
+    QTest::keyClick(list(), Qt::Key_Up);
+    EXPECT_FALSE(picker()->isVisible()) << "Up on the first page closes the picker";
+    EXPECT_EQ(f.window->focusWidget(), box());
+
+    ASSERT_TRUE(openWithDown(2));
+    ASSERT_TRUE(
+        WaitForLoad(f.window->pageView().view(), [&] { QTest::keyClick(list(), Qt::Key_Return); }));
+    EXPECT_EQ(box()->text().toStdString(), devTools.url("/b.html"));
+    EXPECT_FALSE(picker()->isVisible());
+    EXPECT_EQ(f.window->pageView().locationUrl(), devTools.url("/b.html"));
+
+    ASSERT_TRUE(openWithDown(2));
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Escape); // picks, like Enter
+    EXPECT_EQ(box()->text(), "http://c.example/");
+    EXPECT_FALSE(picker()->isVisible());
+}
+
+TEST_F(PickerTest, aMousePressPicksThePressedPage) {
+    tabs({devTools.url("/b.html"), "http://c.example/"});
+    create(0);
+    QTest::mouseClick(box(), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return list()->count() == 2; }));
+    const QRect second = list()->visualItemRect(list()->item(1));
+    QTest::mousePress(list()->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(box()->text(), "http://c.example/");
+    EXPECT_FALSE(picker()->isVisible());
+}
+
+TEST_F(PickerTest, withNeitherSourceNothingDropsDown) {
+    SilentServer silent; // no browser answers there
+    create(silent.port());
+    box()->setFocus();
+    QTest::keyClick(box(), Qt::Key_Down);
+    EXPECT_TRUE(picker()->isVisible()) << "the picker opens at once";
+    EXPECT_EQ(picker()->height(), 0);
+    EXPECT_EQ(f.window->focusWidget(), list());
+    QTest::qWait(500);
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(picker()->height(), 0);
+    const QString before = box()->text();
+    QTest::keyClick(list(), Qt::Key_Return); // nothing selected: nothing happens
+    EXPECT_EQ(box()->text(), before);
+    EXPECT_TRUE(picker()->isVisible());
+}
+
+TEST_F(PickerTest, nineEntriesShowWholeAndTenScroll) {
+    for (const int count : {9, 10}) {
+        Strings addresses;
+        for (int i = 0; i < count; ++i)
+            addresses.push_back("http://p" + std::to_string(i) + ".example/");
+        tabs(addresses);
+        create(0);
+        ASSERT_TRUE(openWithDown(count));
+        EXPECT_EQ(picker()->height(), count == 9 ? 153 : 165) << count << " entries";
+    }
+}
