@@ -1,6 +1,7 @@
 // Opens the main window on the bundled start page, the way the program starts, and saves a
 // picture of the screen. Run it under Xvfb through scripts/screenshot.
 
+#include "app/chinese_locale.h"
 #include "app/guarded_application.h"
 #include "app/main_window.h"
 #include "browser/engine.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     const int kind = saved ? 2 : argc == 4 && !library ? std::atoi(argv[3]) : -1;
     const pg::browser::EngineLifetime engine;
     pg::app::GuardedApplication app(argc, argv);
+    pg::app::SpeakChinese(app);
     QTemporaryDir settings;
     pg::platform::QtMessageBoxes messages(pg::app::kApplicationTitle);
     NoOpener opener;

@@ -1,3 +1,4 @@
+#include "app/chinese_locale.h"
 #include "app/guarded_application.h"
 #include "app/main_window.h"
 #include "browser/engine.h"
@@ -18,6 +19,7 @@
 int main(int argc, char** argv) {
     const pg::browser::EngineLifetime engine;
     pg::app::GuardedApplication app(argc, argv);
+    pg::app::SpeakChinese(app);
     // The title goes on message boxes; the application name only names the browser's storage.
     app.setApplicationName("pagegleaner");
 

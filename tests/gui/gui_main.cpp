@@ -1,5 +1,6 @@
 // One application object and one browser engine for all window tests.
 
+#include "app/chinese_locale.h"
 #include "app/guarded_application.h"
 #include "browser/engine.h"
 
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     const pg::browser::EngineLifetime engine;
     pg::app::GuardedApplication app(argc, argv);
+    pg::app::SpeakChinese(app);
     return RUN_ALL_TESTS();
 }
