@@ -1,5 +1,9 @@
-// Opens the main window on the bundled start page, the way the program starts, and saves a
-// picture of the screen. Run it under Xvfb through scripts/screenshot.
+// Takes the pictures of the README and the help page under Xvfb (scripts/screenshot): the main
+// window on the bundled start page, the way the program starts, in one of several states; or
+// one page rendered whole.
+//
+//   pagegleaner-screenshot SITE OUTPUT.png [KIND|library|saved|picker|help]
+//   pagegleaner-screenshot --page PAGE.html OUTPUT.png WIDTH
 
 #include "app/chinese_locale.h"
 #include "app/guarded_application.h"
@@ -10,6 +14,7 @@
 #include "dialogs/folder_chooser.h"
 #include "dialogs/new_folder_dialog.h"
 #include "extract/page_lists.h"
+#include "extras/help_window.h"
 #include "extras/site_pages.h"
 #include "library/library_pane.h"
 #include "platform/browser_pages.h"
@@ -18,10 +23,16 @@
 #include "platform/message_boxes.h"
 #include "save/resource_window.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstdio>
 #include <cstdlib>
@@ -29,32 +40,81 @@
 #include <string>
 
 namespace {
+
 // Opening pages with the desktop is not wanted while taking a picture.
 class NoOpener : public pg::platform::DesktopOpener {
 public:
     void open(const std::string&) override {}
 };
+
+// A few pages "open in other browsers", for the picture of the picker.
+class SamplePages : public pg::platform::BrowserPageSource {
+public:
+    std::vector<pg::platform::OpenBrowserPage>
+    openPages(const pg::platform::OpenPagesQuery&) override {
+        return {{"https://news.example.org/today.html", true},
+                {"https://www.example.com/gallery/", true},
+                {"http://photos.example.net/album/2026", true},
+                {"https://docs.example.org/guide/", true}};
+    }
+};
+
+// Grabs a window's area of the screen into the file, and ends the program.
+void GrabAndExit(QApplication& app, QWidget& window, const QRect& area, const QString& output) {
+    const bool written = window.screen()
+                             ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                             .save(output, "PNG");
+    app.exit(written ? 0 : 1);
+}
+
+// Loads one page into a view `width` wide and as tall as the page, then grabs it.
+int RenderPage(QApplication& app, const QString& page, const QString& output, int width) {
+    QWebEngineView view;
+    view.setWindowFlag(Qt::FramelessWindowHint);
+    view.setGeometry(0, 0, width, 400);
+    view.show();
+    QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&] {
+        view.page()->runJavaScript(
+            "document.documentElement.scrollHeight", [&](const QVariant& height) {
+                const int tall = std::min(height.toInt(), view.screen()->size().height());
+                view.setGeometry(0, 0, width, tall);
+                QTimer::singleShot(1500, &app,
+                                   [&] { GrabAndExit(app, view, view.geometry(), output); });
+            });
+    });
+    QTimer::singleShot(60000, &app, [&] { app.exit(1); });
+    view.load(QUrl::fromLocalFile(page));
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr,
-                     "usage: pagegleaner-screenshot SITE_FOLDER OUTPUT.png [KIND|library|saved]\n");
+    const bool page = argc == 5 && std::string(argv[1]) == "--page";
+    if (!page && argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: pagegleaner-screenshot SITE_FOLDER OUTPUT.png "
+                             "[KIND|library|saved|picker|help]\n"
+                             "       pagegleaner-screenshot --page PAGE.html OUTPUT.png WIDTH\n");
         return 2;
     }
-    // A kind's number picks it once the page is there; "library" previews a saved picture;
-    // "saved" saves every picture of the picture report and shows the resource window.
-    const std::string mode = argc == 4 ? argv[3] : "";
-    const bool library = mode == "library";
-    const bool saved = mode == "saved";
-    const int kind = saved ? 2 : argc == 4 && !library ? std::atoi(argv[3]) : -1;
     const pg::browser::EngineLifetime engine;
     pg::app::GuardedApplication app(argc, argv);
     pg::app::SpeakChinese(app);
+    if (page)
+        return RenderPage(app, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                          std::atoi(argv[4]));
+
+    // A kind's number picks it once the page is there; "library" previews a saved picture;
+    // "saved" saves every picture of the picture report; "picker" drops the open-window
+    // picker down; "help" opens the help window.
+    const std::string mode = argc == 4 ? argv[3] : "";
+    const bool library = mode == "library", saved = mode == "saved", picker = mode == "picker",
+               help = mode == "help";
+    const int kind = saved ? 2 : (argc == 4 && std::isdigit(argv[3][0])) ? std::atoi(argv[3]) : -1;
     QTemporaryDir settings;
     pg::platform::QtMessageBoxes messages(pg::app::kApplicationTitle);
     NoOpener opener;
-    pg::platform::NoBrowserPages pages;
+    SamplePages pages;
 
     pg::app::MainWindowServices services;
     services.settingsFolder = settings.path().toStdString() + "/";
@@ -89,16 +149,12 @@ int main(int argc, char** argv) {
     pg::app::MainWindow window(services, lists, resources);
     window.showMaximized();
     const QString output = QString::fromLocal8Bit(argv[2]);
-    // Give a page a moment to paint its pictures, then take the picture of the screen, or of
-    // the resource window alone.
+    // Give a page (and the banner, loaded a second after start) a moment to paint, then take
+    // the picture of the screen, or of one window alone.
+    QWidget* alone = saved ? static_cast<QWidget*>(&resources) : nullptr;
     const auto grabSoon = [&] {
-        QTimer::singleShot(1500, &app, [&] {
-            const QRect area = saved ? resources.frameGeometry() : QRect(0, 0, -1, -1);
-            const bool written =
-                window.screen()
-                    ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                    .save(output, "PNG");
-            app.exit(written ? 0 : 1);
+        QTimer::singleShot(3000, &app, [&] {
+            GrabAndExit(app, window, alone ? alone->frameGeometry() : QRect(0, 0, -1, -1), output);
         });
     };
     auto* saveDone = new QTimer(&app);
@@ -118,7 +174,11 @@ int main(int argc, char** argv) {
         resources.onSaveAllClicked();
         saveDone->start(100);
     });
+    bool started = false;
     QObject::connect(window.pageView().view(), &QWebEngineView::loadFinished, &app, [&] {
+        if (started)
+            return;
+        started = true;
         if (library) {
             auto* saved = window.findChild<QListWidget*>("BitmapListBox");
             const auto photo = saved->findItems("photo.jpg", Qt::MatchExactly);
@@ -126,14 +186,24 @@ int main(int argc, char** argv) {
                 saved->setCurrentItem(photo.front());
             window.findChild<pg::library::LibraryPane*>("PnlLibrary")->previewCurrent();
             grabSoon();
-            return;
-        }
-        if (kind < 0) {
+        } else if (picker) {
+            auto* box = window.findChild<QLineEdit*>("EdtURL");
+            box->setFocus();
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &down);
             grabSoon();
-            return;
+        } else if (help) {
+            window.findChild<QPushButton*>("BtnHelp")->click();
+            alone = window.helpWindow();
+            alone->setGeometry(window.geometry().adjusted(40, 40, -40, -40));
+            QObject::connect(window.helpWindow()->browser().view(), &QWebEngineView::loadFinished,
+                             &app, grabSoon);
+        } else if (kind >= 0) {
+            window.findChild<QListWidget*>("LBDocType")->setCurrentRow(kind);
+            window.onKindClicked();
+        } else {
+            grabSoon();
         }
-        window.findChild<QListWidget*>("LBDocType")->setCurrentRow(kind);
-        window.onKindClicked();
     });
     QTimer::singleShot(60000, &app, [&] { app.exit(1); });
     window.openWebpage();

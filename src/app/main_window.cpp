@@ -7,6 +7,9 @@
 #include "browser/page_view.h"
 #include "core/text.h"
 #include "dialogs/folder_chooser.h"
+#include "extras/about_window.h"
+#include "extras/banner_strip.h"
+#include "extras/help_window.h"
 #include "extras/shell_launch.h"
 #include "library/library_pane.h"
 #include "library/saved_files.h"
@@ -97,15 +100,10 @@ void MainWindow::buildControls() {
     column->setSpacing(0);
 
     // The banner area across the top.
-    m_bannerStrip = Named(new QFrame(central), "SbAvert");
-    m_bannerStrip->setFixedHeight(90);
-    m_bannerStrip->setStyleSheet("#SbAvert { background-color: #2B5F9E; }");
-    auto* banner = Named(new QLabel(Q(kApplicationTitle), m_bannerStrip), "Image48");
-    banner->setStyleSheet("color: white; font-size: 28px; font-weight: bold;");
-    auto* bannerRow = new QHBoxLayout(m_bannerStrip);
-    bannerRow->setContentsMargins(16, 0, 16, 0);
-    bannerRow->addWidget(banner);
-    column->addWidget(m_bannerStrip);
+    m_banner = new extras::BannerStrip(
+        m_services.site, *m_services.opener, central, m_services.bannerTimings,
+        m_services.bannerDraw ? m_services.bannerDraw : extras::DrawFromClock);
+    column->addWidget(m_banner);
 
     // The header band with the folder box, the address box and their buttons.
     m_headerBand = Named(new QFrame(central), "SbPicName");
@@ -210,6 +208,8 @@ void MainWindow::wireEvents() {
     };
     wire(m_openButton, &QPushButton::clicked, "openWebpage", &MainWindow::openWebpage);
     wire(m_exitButton, &QPushButton::clicked, "onExitClicked", &MainWindow::onExitClicked);
+    wire(m_helpButton, &QPushButton::clicked, "onHelpClicked", &MainWindow::onHelpClicked);
+    wire(m_aboutButton, &QPushButton::clicked, "onAboutClicked", &MainWindow::onAboutClicked);
     wire(m_addressBox, &QLineEdit::textChanged, "onAddressChanged", &MainWindow::onAddressChanged);
     wire(m_picFolderBox, &QLineEdit::editingFinished, "onPicFolderBoxLeft",
          &MainWindow::onPicFolderBoxLeft);
@@ -309,6 +309,20 @@ const std::string& MainWindow::defaultSavePath() const {
 
 void MainWindow::onExitClicked() {
     close();
+}
+
+void MainWindow::onHelpClicked() {
+    if (!m_help)
+        m_help = new extras::HelpWindow(m_services.site, *m_services.opener, this);
+    m_help->show();
+    m_help->raise();
+}
+
+void MainWindow::onAboutClicked() {
+    if (!m_about)
+        m_about = new extras::AboutWindow(m_services.site.HomePageUrl, *m_services.opener, this);
+    m_about->show();
+    m_about->raise();
 }
 
 void MainWindow::onBandClicked() {

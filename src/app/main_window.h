@@ -7,11 +7,13 @@
 #include "app/settings.h"
 #include "extract/dispatcher.h"
 #include "extract/extractor.h"
+#include "extras/banner_strip.h"
 #include "extras/site_pages.h"
 #include "platform/http_client.h"
 #include "save/resource_window.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +39,10 @@ class MessageBoxes;
 namespace pg::dialogs {
 class FolderChooser;
 }
+namespace pg::extras {
+class AboutWindow;
+class HelpWindow;
+} // namespace pg::extras
 namespace pg::library {
 class LibraryPane;
 }
@@ -62,7 +68,9 @@ struct MainWindowServices {
     platform::HttpClient* http = nullptr;            // the program's own libcurl client when null
     platform::FetchPolicy fetchPolicy;               // limits of style-sheet and frame fetches
     dialogs::FolderChooser* folderChooser = nullptr; // shared with the resource window
-    platform::FileTrash* trash = nullptr;            // where deleted saved files go
+    extras::BannerTimings bannerTimings;
+    std::function<int()> bannerDraw; // the banner rotation's numbers; from the clock when empty
+    platform::FileTrash* trash = nullptr; // where deleted saved files go
 };
 
 class MainWindow : public QMainWindow,
@@ -83,6 +91,12 @@ public:
     void extractSelectedKind();
     void onKindClicked();
     void onBandClicked();
+    void onHelpClicked();
+    void onAboutClicked();
+    // The secondary windows, once their buttons have made them.
+    extras::HelpWindow* helpWindow() const { return m_help; }
+    extras::AboutWindow* aboutWindow() const { return m_about; }
+    extras::BannerStrip* banner() const { return m_banner; }
     void onExitClicked();
 
     bool extractPending() const { return m_dispatcher->extractPending(); }
@@ -147,7 +161,9 @@ private:
     bool m_selectFirstPage = false; // Down opened the picker: select its first page once filled
     std::unique_ptr<OpenPagesReader> m_pagesReader;
 
-    QFrame* m_bannerStrip = nullptr;
+    extras::BannerStrip* m_banner = nullptr;
+    extras::HelpWindow* m_help = nullptr;
+    extras::AboutWindow* m_about = nullptr;
     QFrame* m_headerBand = nullptr;
     QPushButton* m_openFolderButton = nullptr;
     QPushButton* m_selectFolderButton = nullptr;

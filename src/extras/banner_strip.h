@@ -1,0 +1,64 @@
+#pragma once
+
+// The banner strip across the top of the main window: a banner page of the maker's site in a
+// small browser view, or the built-in banner picture whenever no page can be shown. A page is
+// loaded a second after start-up, and every two minutes the rotation may load another.
+
+#include "extras/banner_rotation.h"
+#include "extras/site_pages.h"
+
+#include <QFrame>
+#include <functional>
+
+class QLabel;
+class QTimer;
+
+namespace pg::browser {
+class PageView;
+}
+namespace pg::platform {
+class DesktopOpener;
+}
+
+namespace pg::extras {
+
+struct BannerTimings {
+    int firstRunMs = 1000;   // start-up to the first banner page
+    int rotationMs = 120000; // between rotation ticks
+    int checkMs = 1000;      // a completed load to the error-page test
+};
+
+class BannerStrip : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 90;
+
+    // `draw` gives the rotation's numbers from 0 to 99.
+    BannerStrip(SitePages site, platform::DesktopOpener& opener, QWidget* parent,
+                BannerTimings timings = {}, std::function<int()> draw = DrawFromClock);
+
+    browser::PageView& browser() { return *m_browser; }
+    QLabel* picture() const { return m_picture; }
+    const BannerRotation& rotation() const { return m_rotation; }
+
+    void rotateBanner();
+    void onPictureClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onFirstRunTimer();
+    void onCheckTimer();
+
+    SitePages m_site;
+    platform::DesktopOpener& m_opener;
+    BannerRotation m_rotation;
+    QLabel* m_picture;
+    browser::PageView* m_browser;
+    QTimer* m_firstRun;
+    QTimer* m_rotate;
+    QTimer* m_check;
+};
+
+} // namespace pg::extras
