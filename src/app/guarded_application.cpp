@@ -1,9 +1,6 @@
 #include "app/guarded_application.h"
 
 #include "app/handler_guard.h"
-#include "platform/termination_signals.h"
-
-#include <QWidget>
 
 namespace pg::app {
 
@@ -17,10 +14,6 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
         qCWarning(lcApp) << "event handler failed with an unknown exception";
     }
     return false;
-}
-
-void CloseOnTerminationSignals(QWidget* window) {
-    platform::OnTerminationSignals(window, [window](int) { window->close(); });
 }
 
 } // namespace pg::app

@@ -12,8 +12,4 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Makes SIGTERM (a logout) and SIGINT close `window` the way its close button does, so the
-// settings are written before the program ends.
-void CloseOnTerminationSignals(QWidget* window);
-
 } // namespace pg::app

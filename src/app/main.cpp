@@ -11,6 +11,7 @@
 #include "platform/desktop_opener.h"
 #include "platform/home_trash.h"
 #include "platform/message_boxes.h"
+#include "platform/termination_signals.h"
 #include "save/resource_window.h"
 
 #include <QDir>
@@ -22,6 +23,14 @@ int main(int argc, char** argv) {
     pg::app::SpeakChinese(app);
     // The title goes on message boxes; the application name only names the browser's storage.
     app.setApplicationName("pagegleaner");
+    // A logout's SIGTERM (or Ctrl+C) closes the window the way its close button does, so the
+    // settings are written. Heard from the start; acted on once the event loop runs, when the
+    // window exists.
+    std::unique_ptr<pg::app::MainWindow> mainWindow;
+    pg::platform::OnTerminationSignals(&app, [&mainWindow](int) {
+        if (mainWindow)
+            mainWindow->close();
+    });
 
     const std::string programFolder = (QCoreApplication::applicationDirPath() + "/").toStdString();
     pg::platform::QtMessageBoxes messages(pg::app::kApplicationTitle);
@@ -53,11 +62,10 @@ int main(int argc, char** argv) {
     saving.lists = &lists;
     saving.faqPageUrl = services.site.FaqPageUrl;
     auto resourceWindow = std::make_unique<pg::save::ResourceWindow>(saving);
-    auto mainWindow = std::make_unique<pg::app::MainWindow>(services, lists, *resourceWindow);
+    mainWindow = std::make_unique<pg::app::MainWindow>(services, lists, *resourceWindow);
     messages.setParent(mainWindow.get());
 
     QObject::connect(mainWindow.get(), &pg::app::MainWindow::closed, &app, &QCoreApplication::quit);
-    pg::app::CloseOnTerminationSignals(mainWindow.get());
     mainWindow->showMaximized();
     mainWindow->openWebpage();
 

@@ -1,10 +1,13 @@
 #include "extras/site_pages.h"
 
 #include "core/file_url.h"
+#include "platform/app_paths.h"
 
 namespace pg::extras {
 
 std::string SiteFolderOf(const std::string& programFolder) {
+    if (const std::string data = platform::InstalledDataFolder(programFolder); !data.empty())
+        return data + "site/";
     std::string folder = programFolder;
     if (folder.empty() || folder.back() != '/')
         folder += '/';

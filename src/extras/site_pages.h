@@ -19,7 +19,8 @@ struct SitePages {
 // The site's addresses for a site folder (an absolute path).
 SitePages SitePagesIn(const std::string& siteFolder);
 
-// The bundled site folder of a program installed in programFolder.
+// The bundled site folder of the program in programFolder: beside it in the build folder, in
+// the data folder once installed.
 std::string SiteFolderOf(const std::string& programFolder);
 
 } // namespace pg::extras

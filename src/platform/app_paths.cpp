@@ -28,8 +28,28 @@ std::string HomeFolder() {
     return "/";
 }
 
+std::string InstalledDataFolder(const std::string& programFolder) {
+    const std::string bin = WithSlash(programFolder);
+    const std::string binDir = WithSlash(PG_INSTALL_BINDIR),
+                      dataDir = WithSlash(PG_INSTALL_DATADIR);
+    std::error_code ec;
+    if (std::filesystem::is_directory(bin + "site", ec))
+        return {}; // the build folder: the site lies beside the program
+    std::string data;
+    if (!dataDir.empty() && dataDir.front() == '/') {
+        data = dataDir + "pagegleaner/";
+    } else {
+        if (bin.size() <= binDir.size() ||
+            bin.compare(bin.size() - binDir.size(), binDir.size(), binDir) != 0 ||
+            bin[bin.size() - binDir.size() - 1] != '/')
+            return {};
+        data = bin.substr(0, bin.size() - binDir.size()) + dataDir + "pagegleaner/";
+    }
+    return std::filesystem::is_directory(data + "site", ec) ? data : std::string();
+}
+
 std::string SettingsFolder(const std::string& programFolder) {
-    if (IsWritableFolder(programFolder))
+    if (InstalledDataFolder(programFolder).empty() && IsWritableFolder(programFolder))
         return WithSlash(programFolder);
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const std::string config = (xdg && *xdg) ? WithSlash(xdg) : HomeFolder() + ".config/";
