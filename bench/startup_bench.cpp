@@ -1,0 +1,125 @@
+// Start-up to the main window on screen with the bundled start page loaded, against a bare
+// QWebEngineView loading the same page, in one run. Each start is a fresh process; it prints
+// the monotonic clock when the page has loaded, and the time counts from just before the
+// process was started.
+//
+//   xvfb-run -a build/bench/startup_bench
+
+#include "app/guarded_application.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "browser/engine.h"
+#include "browser/page_view.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineView>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+long long MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+std::string StartPage() {
+    return std::string(PG_PROGRAM_DIR) + "/site/index.html";
+}
+
+// Opening nothing: the program's exit page must not reach the desktop during a benchmark.
+class NoOpener : public pg::platform::DesktopOpener {
+public:
+    void open(const std::string&) override {}
+};
+
+void PrintLoadedAndQuit(QApplication& app) {
+    std::printf("%lld\n", MonotonicNs());
+    std::fflush(stdout);
+    QTimer::singleShot(0, &app, [&app] { app.exit(0); });
+}
+
+// The program, as main() builds it, with its settings in a folder of the benchmark's own.
+int RunProgram(int argc, char** argv, const std::string& settingsFolder) {
+    const pg::browser::EngineLifetime engine;
+    pg::app::GuardedApplication app(argc, argv);
+    NoOpener opener;
+    pg::app::ProgramOptions options;
+    options.programFolder = std::string(PG_PROGRAM_DIR) + "/";
+    options.settingsFolder = settingsFolder;
+    options.opener = &opener;
+    pg::app::Program program(app, options);
+    bool loaded = false;
+    QObject::connect(program.mainWindow().pageView().view(), &QWebEngineView::loadFinished, &app,
+                     [&] {
+                         if (!loaded) {
+                             loaded = true;
+                             PrintLoadedAndQuit(app);
+                         }
+                     });
+    program.start();
+    return app.exec();
+}
+
+// A bare view, maximised, loading the same page.
+int RunBareView(int argc, char** argv) {
+    const pg::browser::EngineLifetime engine;
+    QApplication app(argc, argv);
+    QWebEngineView view;
+    QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&] { PrintLoadedAndQuit(app); });
+    view.showMaximized();
+    view.load(QUrl::fromLocalFile(QString::fromStdString(StartPage())));
+    return app.exec();
+}
+
+std::string g_self;
+
+void Start(benchmark::State& state, const char* which) {
+    for (auto _ : state) {
+        pg::testing::TempFolder settings;
+        const long long started = MonotonicNs();
+        pg::testing::ChildProcess child(g_self, {"--child", which, settings.slashed()});
+        if (child.wait() != 0) {
+            std::cerr << which << " failed: " << child.err() << "\n";
+            std::abort();
+        }
+        const long long loaded = std::stoll(child.out());
+        state.SetIterationTime(static_cast<double>(loaded - started) / 1e9);
+    }
+}
+
+void Program(benchmark::State& state) {
+    Start(state, "program");
+}
+void BareView(benchmark::State& state) {
+    Start(state, "bare");
+}
+
+} // namespace
+
+BENCHMARK(BareView)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(Program)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+        int childArgc = 1;
+        return std::strcmp(argv[2], "program") == 0 ? RunProgram(childArgc, argv, argv[3])
+                                                    : RunBareView(childArgc, argv);
+    }
+    char path[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    g_self = std::string(path, length > 0 ? static_cast<size_t>(length) : 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// The program as it starts: its services, its shared parts and its windows, made in order and
+// ended in reverse order. main() and the start-up benchmark both build it.
+
+#include "dialogs/folder_chooser.h"
+#include "dialogs/new_folder_dialog.h"
+#include "extract/page_lists.h"
+#include "platform/desktop_browser_pages.h"
+#include "platform/desktop_opener.h"
+#include "platform/home_trash.h"
+#include "platform/http_client.h"
+#include "platform/message_boxes.h"
+
+#include <memory>
+#include <string>
+
+class QApplication;
+
+namespace pg::save {
+class ResourceWindow;
+}
+
+namespace pg::app {
+
+class MainWindow;
+
+struct ProgramOptions {
+    std::string programFolder;                 // where the program lies, ending with "/"
+    std::string settingsFolder;                // empty: beside the program, or in $XDG_CONFIG_HOME
+    platform::DesktopOpener* opener = nullptr; // empty: xdg-open
+};
+
+class Program {
+public:
+    // Needs the application object; speaks Chinese from here on, and a SIGTERM or SIGINT
+    // from now on closes the main window the way its close button does.
+    Program(QApplication& app, ProgramOptions options);
+    // Ends a running extraction, writes the settings back, then closes the other windows.
+    ~Program();
+
+    // Shows the main window maximised on the start page.
+    void start();
+    MainWindow& mainWindow() { return *m_mainWindow; }
+
+private:
+    platform::QtMessageBoxes m_messages;
+    platform::XdgDesktopOpener m_xdgOpener;
+    platform::CurlHttpClient m_http;
+    std::unique_ptr<platform::DesktopBrowserPages> m_browserPages;
+    std::unique_ptr<platform::HomeTrash> m_trash;
+    std::unique_ptr<dialogs::NewFolderDialog> m_newFolder;
+    std::unique_ptr<dialogs::FolderChooser> m_folderChooser;
+    extract::PageLists m_lists;
+    std::unique_ptr<save::ResourceWindow> m_resourceWindow;
+    std::unique_ptr<MainWindow> m_mainWindow;
+};
+
+} // namespace pg::app
