@@ -97,7 +97,8 @@ void FillCssList(const platform::PageSnapshot& page, PageLists& doc) {
         doc.CssList->append(std::move(address));
 }
 
-using StyleSheetScanner = std::vector<std::string> (*)(std::string_view, std::vector<std::string>&);
+using StyleSheetScanner = std::vector<std::string> (*)(std::string_view,
+                                                       const std::vector<std::string>&);
 
 void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestServices& services,
                         PageLists& doc, StyleSheetScanner scan, ListKind kind) {

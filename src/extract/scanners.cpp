@@ -4,6 +4,7 @@
 #include "extract/page_address.h"
 #include "extract/url_resolution.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pg::extract {
@@ -13,23 +14,86 @@ namespace {
 struct CutRule {
     bool parenIsDelimiter; // every scanner but the page Flash scan
     bool trim;             // likewise
+    bool markup;           // the text is markup: its quote references are quotes
 };
 
-constexpr CutRule kPictureCut{true, true};
-constexpr CutRule kFlashCut{false, false};
+constexpr CutRule kMarkupCut{true, true, true};
+constexpr CutRule kStyleSheetCut{true, true, false};
+constexpr CutRule kFlashCut{false, false, true};
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
 
 bool IsDelimiter(char c, const CutRule& rule) {
     return c == '"' || c == ' ' || c == '\'' || c == '=' || (rule.parenIsDelimiter && c == '(');
+}
+
+// Whether text[from, end) ends with a reference to a quote character: a browser writes a quote
+// inside an attribute so.
+bool EndsWithQuoteReference(std::string_view text, size_t from, size_t end) {
+    if (end == 0 || text[end - 1] != ';')
+        return false;
+    for (const std::string_view quote : {"&quot;", "&#34;", "&#39;", "&apos;"}) {
+        if (end >= from + quote.size() &&
+            core::AsciiLower(text.substr(end - quote.size(), quote.size())) == quote)
+            return true;
+    }
+    return false;
 }
 
 // The reference that ends at headEnd: everything after the last delimiter at or after `from`.
 std::string_view CutReference(std::string_view text, size_t from, size_t headEnd,
                               const CutRule& rule) {
     size_t begin = headEnd;
-    while (begin > from && !IsDelimiter(text[begin - 1], rule))
+    while (begin > from && !IsDelimiter(text[begin - 1], rule) &&
+           !(rule.markup && EndsWithQuoteReference(text, from, begin)))
         --begin;
     const std::string_view reference = text.substr(begin, headEnd - begin);
     return rule.trim ? core::TrimView(reference) : reference;
+}
+
+// Where the query that directly follows an extension ends: at the next quote, blank, ")",
+// "<" or ">" (or a quote reference, in markup); `at` itself when no "?" is there.
+size_t QueryEnd(std::string_view text, size_t at, const CutRule& rule) {
+    if (at >= text.size() || text[at] != '?')
+        return at;
+    size_t end = at;
+    while (end < text.size() &&
+           std::string_view("\"' \t\r\n\f\v)<>").find(text[end]) == std::string_view::npos) {
+        ++end;
+        if (rule.markup && text[end - 1] == ';') {
+            for (const std::string_view quote : {"&quot;", "&#34;", "&#39;", "&apos;"}) {
+                if (end - at >= quote.size() &&
+                    core::AsciiLower(text.substr(end - quote.size(), quote.size())) == quote)
+                    return end - quote.size();
+            }
+        }
+    }
+    return end;
+}
+
+// A reference as a page writes it, with its query, and, in markup, its character references
+// decoded.
+std::string TakeReference(std::string_view text, size_t from, size_t headEnd, size_t queryEnd,
+                          const CutRule& rule) {
+    std::string reference(CutReference(text, from, headEnd, rule));
+    reference.append(text.substr(headEnd, queryEnd - headEnd));
+    return rule.markup ? DecodeCharacterReferences(reference) : reference;
 }
 
 size_t FindFrom(std::string_view haystack, size_t from, std::string_view needle) {
@@ -54,31 +118,36 @@ void WalkHits(std::string_view source, std::string_view lowered, std::string_vie
         const size_t hit = FindFrom(lowered, start, extension);
         if (hit == std::string_view::npos || hits > ScanHitLimit)
             return;
-        onReference(CutReference(source, start, hit + extension.size(), rule));
-        start = hit + advance;
+        const size_t headEnd = hit + extension.size();
+        const size_t queryEnd = QueryEnd(source, headEnd, rule);
+        onReference(TakeReference(source, start, headEnd, queryEnd, rule));
+        // A query is part of its reference: the next one starts after it.
+        start = queryEnd > headEnd ? std::max(hit + advance, queryEnd) : hit + advance;
     }
 }
 
 std::vector<std::string> FindReferencesLowered(std::string_view text, std::string_view lowered,
                                                std::string_view extension, std::string_view base) {
     std::vector<std::string> found;
-    WalkHits(text, lowered, extension, 1, kPictureCut,
-             [&](std::string_view reference) { found.push_back(ResolveUrl(base, reference)); });
+    WalkHits(text, lowered, extension, 1, kMarkupCut,
+             [&](const std::string& reference) { found.push_back(ResolveUrl(base, reference)); });
     return found;
 }
 
 std::vector<std::string> FindInStyleSheet(std::string_view styleSheetUrl,
-                                          std::vector<std::string>& lines,
+                                          const std::vector<std::string>& lines,
                                           const std::vector<std::string>& extensions) {
     std::vector<std::string> found;
-    for (auto& line : lines)
-        core::AsciiLowerInPlace(line);
     for (const auto& line : lines) {
+        // Searched without regard to case; cut out as the style sheet writes it.
+        const std::string lowered = core::AsciiLower(line);
         for (const auto& extension : extensions) {
-            const size_t hit = line.find(extension);
+            const size_t hit = lowered.find(extension);
             if (hit == std::string::npos)
                 continue;
-            const auto reference = CutReference(line, 0, hit + extension.size(), kPictureCut);
+            const size_t headEnd = hit + extension.size();
+            const auto reference = TakeReference(
+                line, 0, headEnd, QueryEnd(line, headEnd, kStyleSheetCut), kStyleSheetCut);
             found.push_back(ResolveUrl(styleSheetUrl, reference));
         }
     }
@@ -86,6 +155,41 @@ std::vector<std::string> FindInStyleSheet(std::string_view styleSheetUrl,
 }
 
 } // namespace
+
+std::string DecodeCharacterReferences(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out += text[i];
+            continue;
+        }
+        const size_t semicolon = text.find(';', i);
+        if (semicolon == std::string_view::npos || semicolon - i > 10) {
+            out += text[i];
+            continue;
+        }
+        const std::string name = core::AsciiLower(text.substr(i + 1, semicolon - i - 1));
+        long code = -1;
+        if (name == "amp")
+            code = '&';
+        else if (name.size() > 1 && name[0] == '#') {
+            const bool hex = name[1] == 'x';
+            const std::string digits = name.substr(hex ? 2 : 1);
+            if (!digits.empty() &&
+                digits.find_first_not_of(hex ? "0123456789abcdef" : "0123456789") ==
+                    std::string::npos)
+                code = std::stol(digits, nullptr, hex ? 16 : 10);
+        }
+        if (code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            out += text[i]; // not one this decodes: left as written
+            continue;
+        }
+        AppendUtf8(out, static_cast<char32_t>(code));
+        i = semicolon;
+    }
+    return out;
+}
 
 const std::vector<std::string>& PagePictureExtensions() {
     static const std::vector<std::string> table = {".gif", ".png", ".jpg",  ".jpeg", ".ico",
@@ -106,12 +210,12 @@ std::vector<std::string> FindReferences(std::string_view extension, std::string_
 }
 
 std::vector<std::string> FindStyleSheetPictures(std::string_view styleSheetUrl,
-                                                std::vector<std::string>& lines) {
+                                                const std::vector<std::string>& lines) {
     return FindInStyleSheet(styleSheetUrl, lines, StyleSheetPictureExtensions());
 }
 
 std::vector<std::string> FindStyleSheetFlash(std::string_view styleSheetUrl,
-                                             std::vector<std::string>& lines) {
+                                             const std::vector<std::string>& lines) {
     static const std::vector<std::string> flash = {".swf"};
     return FindInStyleSheet(styleSheetUrl, lines, flash);
 }
@@ -145,8 +249,8 @@ void ScanPageFlash(std::string_view markup, std::string_view pageUrl, PageLists&
     static constexpr std::string_view kFlash = ".swf";
     const bool allowFile = IsFileAddress(pageUrl);
     try {
-        WalkHits(lowered, lowered, kFlash, kFlash.size(), kFlashCut,
-                 [&](std::string_view reference) {
+        WalkHits(markup, lowered, kFlash, kFlash.size(), kFlashCut,
+                 [&](const std::string& reference) {
                      const std::string address = ResolveUrl(pageUrl, reference);
                      if (IsFetchableAddress(address, allowFile) && !IsPageOrSiteRoot(address))
                          AppendIfNotListed(ListKind::Flash, address, doc);

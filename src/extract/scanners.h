@@ -23,17 +23,24 @@ const std::vector<std::string>& PagePictureExtensions();
 // Extensions of the style-sheet picture scan, in scan order.
 const std::vector<std::string>& StyleSheetPictureExtensions();
 
-// Every reference in the text that ends with the extension (searched ignoring ASCII case),
-// resolved against base, in text order and in the case the text writes it.
+// A markup reference with its character references decoded: "&amp;" and numeric ones
+// ("&#38;", "&#x26;"). Anything else is left as written.
+std::string DecodeCharacterReferences(std::string_view text);
+
+// Every reference in the markup that ends with the extension (searched ignoring ASCII case),
+// resolved against base, in text order and in the case the text writes it. A reference also
+// ends at a quote written as a character reference ("&quot;", "&#34;", "&#39;", "&apos;"); a
+// query right after the extension belongs to it; its character references are decoded.
 std::vector<std::string> FindReferences(std::string_view extension, std::string_view text,
                                         std::string_view base);
 
 // The picture or Flash references of a style sheet's lines, resolved against its own address:
-// per line, the first hit of each extension in table order. Lower-cases the lines passed in.
+// per line, the first hit of each extension in table order (searched ignoring ASCII case), in
+// the case the line writes it, with a query right after the extension.
 std::vector<std::string> FindStyleSheetPictures(std::string_view styleSheetUrl,
-                                                std::vector<std::string>& lines);
+                                                const std::vector<std::string>& lines);
 std::vector<std::string> FindStyleSheetFlash(std::string_view styleSheetUrl,
-                                             std::vector<std::string>& lines);
+                                             const std::vector<std::string>& lines);
 
 // Appends the markup's pictures to PictureList and PictureListCopy, extension by extension,
 // skipping addresses already listed. Calls `step` twice before the first extension and once

@@ -117,7 +117,7 @@ TEST_F(ExtractionTest, pictureReportOfMarkupStyleSheetAndFrameOnASecondServer) {
     load(site("/index.html"));
     ASSERT_TRUE(f.extract(2));
     const Strings expected = {site("/img/a.gif"),    site("/img/b.png"),
-                              site("/img/b-2x.png"), site("/img/c.jpg"),
+                              site("/img/b-2x.png"), site("/img/c.jpg?x=1&y=2"),
                               site("/img/d.jpg"),    site("/img/e.webp"),
                               site("/img/bg.gif"),   s_frames->url("/frames/inner.png")};
     EXPECT_EQ(f.lists.PictureList->entries(), expected);

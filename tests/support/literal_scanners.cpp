@@ -17,15 +17,48 @@ size_t Pos(std::string_view part, std::string_view text) {
     return at == std::string_view::npos ? 0 : at + 1;
 }
 
-// The 1-based position of the last delimiter in head, 0 when there is none.
-size_t LastDelimiter(std::string_view head, bool paren) {
+const char* const kQuoteReferences[] = {"&quot;", "&#34;", "&#39;", "&apos;"};
+
+// Whether text[0, end) ends with a quote written as a character reference.
+bool EndsWithQuoteReference(std::string_view text, size_t end) {
+    for (const std::string_view quote : kQuoteReferences) {
+        if (end >= quote.size() &&
+            core::AsciiLower(text.substr(end - quote.size(), quote.size())) == quote)
+            return true;
+    }
+    return false;
+}
+
+// The 1-based position of the last delimiter in head, 0 when there is none. In markup a quote
+// reference is one too.
+size_t LastDelimiter(std::string_view head, bool paren, bool markup) {
     size_t cut = 0;
     for (size_t i = 0; i < head.size(); ++i) {
         const char c = head[i];
-        if (c == '"' || c == ' ' || c == '\'' || c == '=' || (paren && c == '('))
+        if (c == '"' || c == ' ' || c == '\'' || c == '=' || (paren && c == '(') ||
+            (markup && EndsWithQuoteReference(head, i + 1)))
             cut = i + 1;
     }
     return cut;
+}
+
+// The query right after an extension ending at 0-based `at`: where it ends; `at` without one.
+size_t QueryEnd(std::string_view text, size_t at, bool markup) {
+    if (at >= text.size() || text[at] != '?')
+        return at;
+    for (size_t end = at + 1; end <= text.size(); ++end) {
+        if (markup) {
+            for (const std::string_view quote : kQuoteReferences) {
+                if (end - at >= quote.size() &&
+                    core::AsciiLower(text.substr(end - quote.size(), quote.size())) == quote)
+                    return end - quote.size();
+            }
+        }
+        if (end == text.size() ||
+            std::string_view("\"' \t\r\n\f\v)<>").find(text[end]) != std::string_view::npos)
+            return end;
+    }
+    return text.size();
 }
 
 } // namespace
@@ -49,11 +82,15 @@ std::vector<std::string> FindReferences(std::string_view extension, std::string 
         ++counter;
         if (counter > extract::ScanHitLimit)
             break;
-        const std::string head = text.substr(0, h + ext.size() - 1);
-        const size_t cut = LastDelimiter(head, true);
-        const std::string reference = core::Trim(head.substr(cut));
-        result.push_back(extract::ResolveUrl(base, reference));
-        text = text.substr(h); // from position h + 1
+        const size_t headLength = h + ext.size() - 1;
+        const std::string head = text.substr(0, headLength);
+        const size_t cut = LastDelimiter(head, true, true);
+        const size_t queryEnd = QueryEnd(text, headLength, true);
+        const std::string reference =
+            core::Trim(head.substr(cut)) + text.substr(headLength, queryEnd - headLength);
+        result.push_back(extract::ResolveUrl(base, extract::DecodeCharacterReferences(reference)));
+        text = text.substr(queryEnd > headLength ? std::max(h, queryEnd)
+                                                 : h); // from h + 1, or after the query
         h = Pos(ext, core::AsciiLower(text));
     }
     return result;
@@ -62,16 +99,18 @@ std::vector<std::string> FindReferences(std::string_view extension, std::string 
 std::vector<std::string> FindStyleSheet(std::string_view styleSheetUrl,
                                         std::vector<std::string>& lines,
                                         const std::vector<std::string>& extensions) {
-    for (auto& line : lines)
-        line = core::AsciiLower(line);
     std::vector<std::string> result;
     for (const auto& line : lines) {
         for (const auto& ext : extensions) {
-            const size_t h = Pos(ext, line);
+            const size_t h = Pos(ext, core::AsciiLower(line));
             if (h == 0)
                 continue;
-            const std::string head = line.substr(0, h + ext.size() - 1);
-            const std::string reference = core::Trim(head.substr(LastDelimiter(head, true)));
+            const size_t headLength = h + ext.size() - 1;
+            const std::string head = line.substr(0, headLength);
+            const size_t queryEnd = QueryEnd(line, headLength, false);
+            const std::string reference =
+                core::Trim(head.substr(LastDelimiter(head, true, false))) +
+                line.substr(headLength, queryEnd - headLength);
             result.push_back(extract::ResolveUrl(styleSheetUrl, reference));
         }
     }
@@ -102,19 +141,23 @@ int ScanPagePictures(std::string_view markup, std::string_view pageUrl, Lists& l
 }
 
 void ScanPageFlash(std::string_view markup, std::string_view pageUrl, Lists& lists) {
-    std::string text = core::AsciiLower(markup);
+    std::string text(markup);
     int counter = 0;
     while (true) {
         ++counter;
         if (counter > extract::ScanHitLimit)
             break;
-        const size_t h = Pos(".swf", text);
+        const size_t h = Pos(".swf", core::AsciiLower(text));
         if (h == 0)
             break;
         const std::string head = text.substr(0, h + 3);
-        text = text.substr(h + 3); // from position h + 4
-        const std::string reference = head.substr(LastDelimiter(head, false));
-        const std::string address = extract::ResolveUrl(pageUrl, reference);
+        const size_t queryEnd = QueryEnd(text, h + 3, true);
+        const std::string reference =
+            head.substr(LastDelimiter(head, false, true)) + text.substr(h + 3, queryEnd - (h + 3));
+        text = text.substr(queryEnd > h + 3 ? std::max(h + 3, queryEnd)
+                                            : h + 3); // from h + 4, or after the query
+        const std::string address =
+            extract::ResolveUrl(pageUrl, extract::DecodeCharacterReferences(reference));
         if (!Fetchable(address, pageUrl) || IsAlreadyListed(lists.flash, address) ||
             extract::IsPageOrSiteRoot(address))
             continue;

@@ -38,7 +38,7 @@ TEST(Cli, scanKindsReadStandardInput) {
               "http://e.org/p/m.swf\n");
     const std::string css = "a{background:url(../I/Bg.GIF)}\r\nb{x:url(m.swf)}\n";
     EXPECT_EQ(RunWith({"scan", "stylesheet-pictures", "--base", "http://e.org/c/s.css"}, css).out,
-              "http://e.org/i/bg.gif\n");
+              "http://e.org/I/Bg.GIF\n");
     EXPECT_EQ(RunWith({"scan", "stylesheet-flash", "--base", "http://e.org/c/s.css"}, css).out,
               "http://e.org/c/m.swf\n");
 }

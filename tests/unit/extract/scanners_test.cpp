@@ -48,16 +48,16 @@ TEST(FindReferences, stopsAfterTheHitLimit) {
     EXPECT_EQ(found.back(), "http://example.org/a/a9999.gif");
 }
 
-TEST(StyleSheetScanners, orderByLineThenExtensionAndLowerCase) {
-    Lines lines = {"a{b:url(x.png) url(y.gif) url(z.gif)}", "body{background:url(../img/Bg.GIF)}",
-                   "i{content:url(pic.WEBP)} j{m:url(Intro.SWF)}"};
+TEST(StyleSheetScanners, orderByLineThenExtensionInTheCaseWritten) {
+    const Lines lines = {"a{b:url(x.png) url(y.gif) url(z.gif)}",
+                         "body{background:url(../img/Bg.GIF)}",
+                         "i{content:url(pic.WEBP?v=2)} j{m:url(Intro.SWF)}"};
     const auto pictures = FindStyleSheetPictures("http://example.org/css/site.css", lines);
     EXPECT_EQ(pictures,
               (Lines{"http://example.org/css/y.gif", "http://example.org/css/x.png",
-                     "http://example.org/img/bg.gif", "http://example.org/css/pic.webp"}));
-    EXPECT_EQ(lines[1], "body{background:url(../img/bg.gif)}") << "lines are lower-cased";
+                     "http://example.org/img/Bg.GIF", "http://example.org/css/pic.WEBP?v=2"}));
     EXPECT_EQ(FindStyleSheetFlash("http://example.org/css/site.css", lines),
-              (Lines{"http://example.org/css/intro.swf"}));
+              (Lines{"http://example.org/css/Intro.SWF"}));
     Lines none;
     EXPECT_TRUE(FindStyleSheetPictures("http://x/", none).empty());
 }
@@ -94,9 +94,49 @@ TEST_F(PageScanTest, flashScanRules) {
                   "<div style=\"background:url(bg.swf)\">"
                   "<embed src=\"\tTab.swf\">",
                   kPage, doc);
-    EXPECT_EQ(doc.FlashList->entries(), (Lines{"http://example.org/a/flash/intro.swf",
+    // The first spelling wins over a repeat in another case.
+    EXPECT_EQ(doc.FlashList->entries(), (Lines{"http://example.org/a/Flash/Intro.swf",
                                                "http://example.org/a/background:url(bg.swf",
-                                               "http://example.org/a/\ttab.swf"}));
+                                               "http://example.org/a/\tTab.swf"}));
+}
+
+TEST_F(PageScanTest, quotesWrittenAsReferencesQueriesAndCase) {
+    struct Case {
+        const char* markup;
+        Lines pictures;
+    };
+    const Case cases[] = {
+        // How a browser serialises a quote inside an attribute.
+        {"<div style=\"background:url(&quot;img/x.png&quot;)\">",
+         {"http://example.org/a/img/x.png"}},
+        {"<div data-bg='url(&#34;a.webp&#34;)'>", {"http://example.org/a/a.webp"}},
+        {"<div data-bg=\"url(&#39;b.gif&#39;)\"><i data-x=\"&apos;c.jpg&apos;\">",
+         {"http://example.org/a/b.gif", "http://example.org/a/c.jpg"}},
+        // A query right after the extension is kept, its references decoded.
+        {"<img src=\"a.png?a=1&amp;b=2\">", {"http://example.org/a/a.png?a=1&b=2"}},
+        {"<img src=x.jpg?X-Signature=ab%2Fc&#38;t=9>",
+         {"http://example.org/a/x.jpg?X-Signature=ab%2Fc&t=9"}},
+        {"<img src='y.gif?v=2'><img src=\"z.gif?v=3&quot;>",
+         {"http://example.org/a/y.gif?v=2", "http://example.org/a/z.gif?v=3"}},
+        {"url(q.png?size=2) q.png?x>",
+         {"http://example.org/a/q.png?size=2", "http://example.org/a/q.png?x"}},
+        // Letter case as written; the first spelling wins.
+        {"<img src=Pics/UPPER.JPG><img src=pics/upper.jpg>",
+         {"http://example.org/a/Pics/UPPER.JPG"}},
+    };
+    for (const auto& c : cases) {
+        PageLists lists;
+        CreatePageLists(lists);
+        ScanPagePictures(c.markup, kPage, {}, lists);
+        EXPECT_EQ(lists.PictureList->entries(), c.pictures) << c.markup;
+    }
+    ScanPageFlash("<embed src=&quot;Movies/A.swf?v=1&quot;>", kPage, doc);
+    EXPECT_EQ(doc.FlashList->entries(), (Lines{"http://example.org/a/Movies/A.swf?v=1"}));
+}
+
+TEST(CharacterReferences, ampersandAndNumbersAreDecodedTheRestKept) {
+    EXPECT_EQ(DecodeCharacterReferences("a&amp;b&#38;c&#x26;d&#x56FE;&lt;&#0;&#xD800;&#;&"),
+              "a&b&c&d图&lt;&#0;&#xD800;&#;&");
 }
 
 TEST_F(PageScanTest, flashScanLooksAtNoMoreThanTheHitLimit) {
