@@ -231,6 +231,9 @@ void PageView::readDocument(std::function<void(const platform::PageSnapshot&)> d
                                       }
                                       snapshot.links = Utf8List(map.value("links"));
                                       snapshot.frameTree = FrameTree(map.value("frameTree"));
+                                      snapshot.documentPictures = Utf8List(map.value("pictures"));
+                                      snapshot.documentFlash = Utf8List(map.value("flash"));
+                                      snapshot.documentStyleSheets = Utf8List(map.value("sheets"));
                                       finish(snapshot);
                                   });
 }

@@ -5,6 +5,7 @@
 #include "core/url_scheme.h"
 #include "platform/url_check.h"
 
+#include <algorithm>
 #include <map>
 
 namespace pg::cli {
@@ -122,7 +123,13 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     const auto kind = KindNamed(saveAll ? savedKinds : kinds, args[1]);
     if (!kind)
         return UsageError{"unknown kind: " + args[1]};
-    auto split = SplitWords(args, 2, {"--folder", "--report", "--timeout"}, 1);
+    // The one option without a value.
+    std::vector<std::string> rest(args);
+    const auto textOnly = std::find(rest.begin() + 2, rest.end(), "--text-only");
+    const bool scansOnly = textOnly != rest.end();
+    if (scansOnly)
+        rest.erase(textOnly);
+    auto split = SplitWords(rest, 2, {"--folder", "--report", "--timeout"}, 1);
     if (auto* error = std::get_if<UsageError>(&split))
         return *error;
     const Words& words = std::get<Words>(split);
@@ -131,6 +138,7 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     ExtractRequest request{*kind, words.plain[0], Option(words, "--folder"),
                            Option(words, "--report")};
     request.saveAll = saveAll;
+    request.textOnly = scansOnly;
     if (const auto refused = RefusedAddress(request.url))
         return UsageError{*refused};
     if (request.folder && core::TrimView(*request.folder).empty())
@@ -179,6 +187,7 @@ const char* UsageText() {
            "      KIND: pictures | flash | stylesheet-pictures | stylesheet-flash\n"
            "      FILE: markup or style sheet to scan; standard input when absent\n"
            "  pagegleaner-cli extract KIND URL [--folder DIR] [--report FILE] [--timeout SECONDS]\n"
+           "                                   [--text-only]\n"
            "      KIND: text | pictures | flash | other | css\n"
            "      SECONDS: the whole run's limit (default 600)\n"
            "  pagegleaner-cli save KIND URL [--folder DIR] [--timeout SECONDS]\n"

@@ -36,6 +36,8 @@ struct ExtractRequest {
     // `save`: after extracting, every found picture or Flash movie is saved into the folder
     // as save-all does, and each outcome is printed instead of the list.
     bool saveAll = false;
+    // --text-only: the text scans alone, without what the live document shows.
+    bool textOnly = false;
 };
 
 struct LinksRequest {

@@ -175,6 +175,7 @@ private:
     extract::ExtractorServices services() {
         extract::ExtractorServices s;
         s.http = &m_http;
+        s.documentPass = !m_request.textOnly;
         s.pictureFolder = [this] { return platform::EnsureFolder(m_folder); };
         s.post = platform::PostTo(QCoreApplication::instance());
         return s;

@@ -3,6 +3,7 @@
 #include "extract/document_readers.h"
 #include "extract/frame_list.h"
 #include "extract/link_collector.h"
+#include "extract/page_address.h"
 #include "extract/report_pages.h"
 #include "extract/scanners.h"
 
@@ -18,6 +19,16 @@ size_t FrameCount(const platform::PageSnapshot& page) {
     }
 }
 
+// What the live document showed, after what the text scans found, skipping what is listed.
+void AddDocumentFinds(const std::vector<std::string>& addresses, ListKind kind,
+                      const platform::PageSnapshot& page, PageLists& lists) {
+    const bool allowFile = IsFileAddress(page.url);
+    for (const auto& address : addresses) {
+        if (IsFetchableAddress(address, allowFile))
+            AppendIfNotListed(kind, address, lists);
+    }
+}
+
 void ExtractPictures(const platform::PageSnapshot& page, PageLists& lists,
                      const HarvestServices& given, ExtractionResult& result) {
     lists.clearPictures();
@@ -28,6 +39,8 @@ void ExtractPictures(const platform::PageSnapshot& page, PageLists& lists,
     ScanPagePictures(ReadPageSource(page), ReadPageUrl(page), services.step, lists);
     HarvestStyleSheetPictures(page, services, lists);
     HarvestFramePictures(page, services, lists);
+    if (services.documentPass)
+        AddDocumentFinds(page.documentPictures, ListKind::Picture, page, lists);
     result.report = ComposePictureReport(lists);
     result.savedFilesChanged = true;
 }
@@ -42,6 +55,8 @@ void ExtractFlash(const platform::PageSnapshot& page, PageLists& lists,
     ScanPageFlash(ReadPageSource(page), ReadPageUrl(page), lists);
     HarvestStyleSheetFlash(page, services, lists);
     HarvestFrameFlash(page, services, lists);
+    if (services.documentPass)
+        AddDocumentFinds(page.documentFlash, ListKind::Flash, page, lists);
     result.report = ComposeFlashReport(lists);
     result.savedFilesChanged = true;
 }

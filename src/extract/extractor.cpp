@@ -45,6 +45,7 @@ void Extractor::runOnWorker(DocKind kind, const platform::PageSnapshot& page, un
     services.http = m_services.http;
     services.policy = m_services.policy;
     services.parallel = m_services.parallel;
+    services.documentPass = m_services.documentPass;
     if (m_services.pictureFolder)
         services.pictureFolder = m_services.pictureFolder();
 

@@ -43,7 +43,8 @@ public:
 struct ExtractorServices {
     platform::HttpClient* http = nullptr;
     platform::FetchPolicy policy;
-    int parallel = 6; // style sheets and frames fetched at once
+    int parallel = 6;         // style sheets and frames fetched at once
+    bool documentPass = true; // off: the text scans alone fill the lists
     // The picture folder, asked on the owner's thread when an extraction starts.
     std::function<std::string()> pictureFolder;
     core::Post post; // runs a call on the owner's thread

@@ -43,6 +43,9 @@ struct HarvestServices {
     // Where failed style sheets and frames are noted; the window says nothing of them, the
     // command line does.
     std::vector<FetchFailure>* failures = nullptr;
+    // After the text scans, what the live document shows is added too; off, the scans alone
+    // fill the lists.
+    bool documentPass = true;
 };
 
 // Fetches the page's style sheets and frames together, several at a time, into the services'

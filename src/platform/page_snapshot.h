@@ -25,6 +25,13 @@ struct PageSnapshot {
     std::string bodyText;
     std::vector<std::string> links; // addresses of the document's links, in document order
     FrameDocument frameTree;        // the document itself and its frames
+    // What the live document and its same-origin frames show beyond the text of their markup,
+    // as absolute addresses in document order: every picture drawn or loaded (elements,
+    // computed styles, resource timing), the Flash movies of embed, object and param
+    // elements, and the style sheets, imported ones included.
+    std::vector<std::string> documentPictures;
+    std::vector<std::string> documentFlash;
+    std::vector<std::string> documentStyleSheets;
 };
 
 } // namespace pg::platform

@@ -77,6 +77,21 @@ TEST_F(CliProcessTest, extractPrintsTheListAndWritesTheReport) {
               std::string::npos);
 }
 
+TEST_F(CliProcessTest, textOnlyLeavesOutWhatOnlyTheLiveDocumentShows) {
+    ServeText(server.server(), "/img/photo", "not really a picture", "image/png");
+    const std::string page = servePage("<img src=/img/photo><img src=/img/named.png>");
+    ChildProcess both(kProgram, {"extract", "pictures", page, "--folder", home.slashed() + "web"},
+                      environment());
+    EXPECT_EQ(both.wait(), 0) << both.err();
+    EXPECT_EQ(both.out(), server.url("/img/named.png") + "\n" + server.url("/img/photo") + "\n");
+
+    ChildProcess scans(
+        kProgram, {"extract", "pictures", "--text-only", page, "--folder", home.slashed() + "web"},
+        environment());
+    EXPECT_EQ(scans.wait(), 0) << scans.err();
+    EXPECT_EQ(scans.out(), server.url("/img/named.png") + "\n");
+}
+
 // Processes whose parent is this one, zombies included.
 int ChildrenOfThisProcess() {
     int children = 0;
