@@ -195,6 +195,14 @@ std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
     } catch (const ListsNotCreated&) {
         return std::nullopt;
     }
+    // Then the sheets the browser loaded that the markup's text does not name: imported ones,
+    // and those of same-origin frames.
+    if (services.documentPass) {
+        for (const auto& sheet : page.documentStyleSheets) {
+            if (IsFetchableAddress(sheet, IsLocalPage(page)) && !doc.CssList->containsKey(sheet))
+                doc.CssList->append(sheet);
+        }
+    }
     const std::vector<std::string> sheets = doc.CssList->entries();
     FetchCache local;
     const auto fetched =

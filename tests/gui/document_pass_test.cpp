@@ -82,6 +82,10 @@ protected:
                   "<link rel=stylesheet href=/css/frame.css><div class=x>frame</div>", "text/html");
         ServeText(http, "/css/frame.css", ".x{width:9px;height:9px;background:url(/img/frame-bg)}",
                   "text/css");
+        ServeText(http, "/sheets.html", "<link rel=stylesheet href=/css/main.css><p>sheets</p>",
+                  "text/html");
+        ServeText(http, "/css/main.css", "@import \"deep.css\";\np{color:red}", "text/css");
+        ServeText(http, "/css/deep.css", "p{margin:1px}", "text/css");
         s_site->start();
     }
     static void TearDownTestSuite() { delete s_site; }
@@ -109,4 +113,16 @@ TEST_F(DocumentPassTest, eachSourceAddsWhatTheTextScansCannotSee) {
         EXPECT_NE(std::find(entries.begin(), entries.end(), s_site->url(c.found)), entries.end())
             << c.what;
     }
+}
+
+TEST_F(DocumentPassTest, theCssKindSavesImportedSheetsToo) {
+    f.create();
+    f.child<QLineEdit>("EdtURL")->setText(QString::fromStdString(s_site->url("/sheets.html")));
+    ASSERT_TRUE(WaitForLoad(f.window->pageView().view(), [&] {
+        QTest::keyClick(f.child<QLineEdit>("EdtURL"), Qt::Key_Return);
+    }));
+    ASSERT_TRUE(f.extract(4, false));
+    EXPECT_EQ(f.lists.CssList->entries(), (std::vector<std::string>{s_site->url("/css/main.css"),
+                                                                    s_site->url("/css/deep.css")}));
+    EXPECT_EQ(TempFolder::Read(f.folder.slashed() + "web/deep.css"), "p{margin:1px}");
 }
