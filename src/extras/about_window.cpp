@@ -2,13 +2,10 @@
 
 #include "extras/pictures.h"
 #include "extras/shell_launch.h"
+#include "platform/widget_clicks.h"
 
-#include <QEvent>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPushButton>
-
-Q_LOGGING_CATEGORY(lcAbout, "pagegleaner.about", QtInfoMsg)
 
 namespace pg::extras {
 
@@ -37,7 +34,7 @@ AboutWindow::AboutWindow(std::string homePageUrl, platform::DesktopOpener& opene
                           " background: transparent;");
     m_link->setGeometry(130, kPictureTop + kAboutAddressLineY, 210, 21);
     m_link->setCursor(Qt::PointingHandCursor);
-    m_link->installEventFilter(this);
+    platform::OnClicked(m_link, "opening the home page", [this] { onLinkClicked(); });
 
     auto* close = new QPushButton(QString::fromUtf8("关闭"), this);
     close->setObjectName("SpeedButton1");
@@ -51,18 +48,6 @@ void AboutWindow::onLinkClicked() {
 
 void AboutWindow::onCloseClicked() {
     close();
-}
-
-bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_link && event->type() == QEvent::MouseButtonRelease) {
-        try {
-            onLinkClicked();
-        } catch (const std::exception& e) {
-            qCWarning(lcAbout) << "opening the home page:" << e.what();
-        }
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace pg::extras

@@ -26,9 +26,6 @@ public:
     void onLinkClicked();
     void onCloseClicked();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     std::string m_homePageUrl;
     platform::DesktopOpener& m_opener;

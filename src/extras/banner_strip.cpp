@@ -4,13 +4,10 @@
 #include "browser/page_view.h"
 #include "extras/pictures.h"
 #include "extras/shell_launch.h"
+#include "platform/widget_clicks.h"
 
-#include <QEvent>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcBanner, "pagegleaner.banner", QtInfoMsg)
 
 namespace pg::extras {
 
@@ -38,7 +35,7 @@ BannerStrip::BannerStrip(SitePages site, platform::DesktopOpener& opener, QWidge
     m_picture->setPixmap(BannerPicture());
     m_picture->setGeometry(0, 0, m_picture->pixmap().width(), m_picture->pixmap().height());
     m_picture->setCursor(Qt::PointingHandCursor);
-    m_picture->installEventFilter(this);
+    platform::OnClicked(m_picture, "opening the home page", [this] { onPictureClicked(); });
 
     m_browser = new browser::PageView(this);
     m_browser->widget()->setObjectName("WebBrowserTop");
@@ -80,18 +77,6 @@ void BannerStrip::onCheckTimer() {
 
 void BannerStrip::onPictureClicked() {
     OpenUrl(m_opener, m_site.HomePageUrl);
-}
-
-bool BannerStrip::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_picture && event->type() == QEvent::MouseButtonRelease) {
-        try {
-            onPictureClicked();
-        } catch (const std::exception& e) {
-            qCWarning(lcBanner) << "opening the home page:" << e.what();
-        }
-        return true;
-    }
-    return QFrame::eventFilter(watched, event);
 }
 
 } // namespace pg::extras

@@ -44,9 +44,6 @@ public:
     void rotateBanner();
     void onPictureClicked();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void onFirstRunTimer();
     void onCheckTimer();

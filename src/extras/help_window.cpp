@@ -4,17 +4,15 @@
 #include "browser/page_view.h"
 #include "extras/pictures.h"
 #include "extras/shell_launch.h"
+#include "platform/widget_clicks.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWebEngineView>
-
-Q_LOGGING_CATEGORY(lcHelp, "pagegleaner.help", QtInfoMsg)
 
 namespace pg::extras {
 
@@ -36,7 +34,8 @@ HelpWindow::HelpWindow(SitePages site, platform::DesktopOpener& opener, QWidget*
     m_picture->setPixmap(HelpPagePicture());
     m_picture->adjustSize();
     m_picture->hide();
-    m_picture->installEventFilter(this);
+    platform::OnDoubleClicked(m_picture, "opening the home page",
+                              [this] { onPictureDoubleClicked(); });
     m_browser = new browser::PageView(m_holder);
     m_browser->widget()->setObjectName("WebBrowser1");
     m_scrollBox->setWidget(m_holder);
@@ -97,14 +96,6 @@ void HelpWindow::sizeHolder() {
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_picture && event->type() == QEvent::MouseButtonDblClick) {
-        try {
-            onPictureDoubleClicked();
-        } catch (const std::exception& e) {
-            qCWarning(lcHelp) << "opening the home page:" << e.what();
-        }
-        return true;
-    }
     if (watched == m_scrollBox->viewport() && event->type() == QEvent::Resize)
         sizeHolder();
     return QWidget::eventFilter(watched, event);

@@ -5,6 +5,7 @@
 #include "extras/shell_launch.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_post.h"
+#include "platform/widget_clicks.h"
 #include "save/click_rules.h"
 
 #include <QEvent>
@@ -105,7 +106,7 @@ void ResourceWindow::buildControls() {
     m_openHelp->setObjectName("LblOpenHelp");
     m_openHelp->setCursor(Qt::PointingHandCursor);
     m_openHelp->setStyleSheet(kHelpTipStyle);
-    m_openHelp->installEventFilter(this);
+    platform::OnClicked(m_openHelp, "help link", [this] { onHelpTipClicked(); });
     buttonRow->addWidget(m_saveAll);
     buttonRow->addWidget(m_saveAllAs);
     buttonRow->addWidget(m_close);
@@ -138,14 +139,6 @@ void ResourceWindow::onCloseClicked() {
 
 void ResourceWindow::onHelpTipClicked() {
     extras::OpenPathOrUrl(*m_services.opener, m_services.faqPageUrl);
-}
-
-bool ResourceWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_openHelp && event->type() == QEvent::MouseButtonRelease) {
-        Guarded("help link", [this] { onHelpTipClicked(); });
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void ResourceWindow::showReport(const std::string& report, extract::ListKind kind,

@@ -102,9 +102,6 @@ public:
     // only in the report of a local page.
     void showReport(const std::string& report, extract::ListKind kind, bool pageIsLocal);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildControls();
     void saveAddress(const std::string& address);
