@@ -6,6 +6,7 @@
 #include "platform/url_check.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace pg::cli {
@@ -51,27 +52,6 @@ std::optional<Kind> KindNamed(const std::map<std::string, Kind>& kinds, const st
 std::optional<std::string> Option(const Words& words, const std::string& name) {
     const auto value = words.options.find(name);
     return value == words.options.end() ? std::nullopt : std::optional(value->second);
-}
-
-// Why the address cannot be extracted from, or nothing when it can: only web pages and local
-// files can, written whole.
-std::optional<std::string> RefusedAddress(const std::string& text) {
-    if (core::TrimView(text).empty())
-        return "extract needs a URL";
-    static const char* kRefused[] = {
-        "javascript:", "data:", "chrome:", "about:", "blob:", "vbscript:", "view-source:"};
-    for (const char* scheme : kRefused) {
-        if (core::StartsWithNoCase(core::TrimView(text), scheme))
-            return "not a page that can be extracted: " + text;
-    }
-    const std::string address = app::NormaliseTypedAddress(text).address;
-    const size_t scheme = core::LeadingSchemeLength(address);
-    const std::string name = core::AsciiLower(std::string_view(address).substr(0, scheme));
-    if (name != "http" && name != "https" && name != "file")
-        return "not a page that can be extracted: " + text;
-    if (!platform::IsWellFormedUrl(address))
-        return "not a well-formed address: " + text;
-    return std::nullopt;
 }
 
 std::optional<int> PositiveSeconds(const std::string& text) {
@@ -129,18 +109,31 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     const bool scansOnly = textOnly != rest.end();
     if (scansOnly)
         rest.erase(textOnly);
-    auto split = SplitWords(rest, 2, {"--folder", "--report", "--timeout"}, 1);
+    // `save` saves one page's items; `extract` runs as many pages as it is given.
+    auto split = saveAll ? SplitWords(rest, 2, {"--folder", "--timeout"}, 1)
+                         : SplitWords(rest, 2, {"--folder", "--report", "--timeout", "--input"},
+                                      std::numeric_limits<size_t>::max());
     if (auto* error = std::get_if<UsageError>(&split))
         return *error;
     const Words& words = std::get<Words>(split);
-    if (words.plain.empty())
-        return UsageError{"extract needs a URL"};
-    ExtractRequest request{*kind, words.plain[0], Option(words, "--folder"),
-                           Option(words, "--report")};
+    ExtractRequest request{};
+    request.kind = *kind;
+    request.urls = words.plain;
+    request.input = Option(words, "--input");
+    request.folder = Option(words, "--folder");
+    request.report = Option(words, "--report");
     request.saveAll = saveAll;
     request.textOnly = scansOnly;
-    if (const auto refused = RefusedAddress(request.url))
-        return UsageError{*refused};
+    if (request.urls.empty() && !request.input)
+        return UsageError{args[0] + " needs a URL"};
+    for (const auto& url : request.urls) {
+        if (const auto refused = RefusedAddress(url))
+            return UsageError{*refused};
+    }
+    if (request.input && request.input->empty())
+        return UsageError{"--input needs a file, or - for standard input"};
+    if (request.report && (request.urls.size() > 1 || request.input))
+        return UsageError{"--report writes the report of one page only"};
     if (request.folder && core::TrimView(*request.folder).empty())
         return UsageError{"--folder needs a folder"};
     if (const auto timeout = Option(words, "--timeout")) {
@@ -162,6 +155,25 @@ std::variant<Request, UsageError> ParseLinks(const std::vector<std::string>& arg
 }
 
 } // namespace
+
+std::optional<std::string> RefusedAddress(const std::string& text) {
+    if (core::TrimView(text).empty())
+        return "extract needs a URL";
+    static const char* kRefused[] = {
+        "javascript:", "data:", "chrome:", "about:", "blob:", "vbscript:", "view-source:"};
+    for (const char* scheme : kRefused) {
+        if (core::StartsWithNoCase(core::TrimView(text), scheme))
+            return "not a page that can be extracted: " + text;
+    }
+    const std::string address = app::NormaliseTypedAddress(text).address;
+    const size_t scheme = core::LeadingSchemeLength(address);
+    const std::string name = core::AsciiLower(std::string_view(address).substr(0, scheme));
+    if (name != "http" && name != "https" && name != "file")
+        return "not a page that can be extracted: " + text;
+    if (!platform::IsWellFormedUrl(address))
+        return "not a well-formed address: " + text;
+    return std::nullopt;
+}
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& args) {
     if (args.empty())
@@ -186,10 +198,13 @@ const char* UsageText() {
            "  pagegleaner-cli scan KIND --base URL [FILE]\n"
            "      KIND: pictures | flash | stylesheet-pictures | stylesheet-flash\n"
            "      FILE: markup or style sheet to scan; standard input when absent\n"
-           "  pagegleaner-cli extract KIND URL [--folder DIR] [--report FILE] [--timeout SECONDS]\n"
-           "                                   [--text-only]\n"
+           "  pagegleaner-cli extract KIND URL... [--input FILE] [--folder DIR] [--report FILE]\n"
+           "                                      [--timeout SECONDS] [--text-only]\n"
            "      KIND: text | pictures | flash | other | css\n"
-           "      SECONDS: the whole run's limit (default 600)\n"
+           "      FILE: further pages, one address a line; - for standard input\n"
+           "      With more than one page, each line starts with its page's address and a tab;\n"
+           "      --report takes one page only\n"
+           "      SECONDS: each page's limit (default 600)\n"
            "  pagegleaner-cli save KIND URL [--folder DIR] [--timeout SECONDS]\n"
            "      KIND: pictures | flash; saves what the extraction finds, as save-all does\n"
            "  pagegleaner-cli links [FILE]\n"

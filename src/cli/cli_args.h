@@ -22,17 +22,24 @@ struct ScanRequest {
     std::optional<std::string> file; // standard input when absent
 };
 
-// Loading and extracting a page, all told, ends after this long unless --timeout says otherwise.
+// Loading and extracting one page, all told, ends after this long unless --timeout says
+// otherwise.
 inline constexpr int kDefaultExtractTimeoutSeconds = 600;
 
 enum class ExtractKind { Text, Pictures, Flash, Other, Css };
 
 struct ExtractRequest {
     ExtractKind kind;
-    std::string url;
+    // The pages, in order. One browser engine runs them all, one after the other.
+    std::vector<std::string> urls;
+    // --input: a file of further pages, one address a line, "-" for standard input. Its pages
+    // follow those named on the command line.
+    std::optional<std::string> input;
+    // With more than one page, each output line starts with its page's address and a tab.
+    bool namePages = false;
     std::optional<std::string> folder; // the picture folder; the settings' one when absent
-    std::optional<std::string> report; // where to write the report page
-    int timeoutSeconds = kDefaultExtractTimeoutSeconds; // for the whole run
+    std::optional<std::string> report; // where to write the report page; one page only
+    int timeoutSeconds = kDefaultExtractTimeoutSeconds; // for each page
     // `save`: after extracting, every found picture or Flash movie is saved into the folder
     // as save-all does, and each outcome is printed instead of the list.
     bool saveAll = false;
@@ -52,6 +59,10 @@ struct UsageError {
 using Request = std::variant<ResolveRequest, ScanRequest, ExtractRequest, LinksRequest>;
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& args);
+
+// Why the text cannot be extracted from, or nothing when it can: only web pages and local
+// files can, written whole.
+std::optional<std::string> RefusedAddress(const std::string& text);
 
 const char* UsageText();
 

@@ -80,6 +80,41 @@ void RunLinks(const LinksRequest& request, std::istream& in, std::ostream& out) 
         out << "other\t" << TerminalAddress(address) << '\n';
 }
 
+// Adds the pages of --input to the request. A line that is no page to extract from is named on
+// standard error and left out; returns how many were.
+size_t AddInputPages(ExtractRequest& request, std::istream& in, std::ostream& err) {
+    if (!request.input)
+        return 0;
+    const std::optional<std::string> file =
+        *request.input == "-" ? std::nullopt : std::optional(*request.input);
+    size_t refused = 0;
+    for (const auto& line : core::SplitLines(ReadAll(file, in))) {
+        if (core::TrimView(line).empty())
+            continue;
+        if (const auto reason = RefusedAddress(line)) {
+            err << "pagegleaner-cli: " << TerminalText(*reason) << '\n';
+            ++refused;
+            continue;
+        }
+        request.urls.push_back(core::Trim(line));
+    }
+    return refused;
+}
+
+// Runs the extraction of every page. Pages left out count as failed ones do.
+int RunExtract(ExtractRequest request, std::istream& in, std::ostream& out, std::ostream& err,
+               const ExtractRunner& extract) {
+    const size_t refused = AddInputPages(request, in, err);
+    if (request.urls.empty()) {
+        err << "pagegleaner-cli: no page to extract from\n";
+        return kCannotRead;
+    }
+    // Whether lines are labelled depends on the pages given, not on which of them could run.
+    request.namePages = request.urls.size() + refused > 1;
+    const int code = extract(request, out, err);
+    return refused > 0 && code == kSucceeded ? kSomeItemsFailed : code;
+}
+
 } // namespace
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -98,7 +133,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         } else if (const auto* links = std::get_if<LinksRequest>(&request)) {
             RunLinks(*links, in, out);
         } else if (extract) {
-            return extract(std::get<ExtractRequest>(request), out, err);
+            return RunExtract(std::get<ExtractRequest>(request), in, out, err, extract);
         } else {
             err << "pagegleaner-cli: this build has no browser to extract with\n";
             return kCannotRead;

@@ -14,8 +14,9 @@ namespace pg::cli {
 using ExtractRunner =
     std::function<int(const ExtractRequest& request, std::ostream& out, std::ostream& err)>;
 
-// Exit codes: success; a file, folder or page that cannot be read or written, or a run whose
-// time is up; bad use; some items (style sheets, frames) could not be had.
+// Exit codes: success; a file, folder or page that cannot be read or written, or a page whose
+// time is up (with many pages: none of them could be had); bad use; some items (style sheets,
+// frames) or, with many pages, some pages could not be had.
 inline constexpr int kSucceeded = 0;
 inline constexpr int kCannotRead = 1;
 inline constexpr int kBadUse = 2;

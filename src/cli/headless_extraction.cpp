@@ -1,46 +1,26 @@
 #include "cli/headless_extraction.h"
 
-#include "app/address_box.h"
 #include "app/settings.h"
 #include "browser/engine.h"
-#include "browser/headless_page.h"
-#include "cli/cli_runner.h"
-#include "cli/print_lines.h"
+#include "cli/batch_tally.h"
+#include "cli/page_run.h"
 #include "cli/terminal_text.h"
-#include "extract/extractor.h"
-#include "extract/report_pages.h"
 #include "platform/app_paths.h"
 #include "platform/file_io.h"
+#include "platform/http_client.h"
 #include "platform/ini_file.h"
-#include "platform/qt_post.h"
 #include "platform/termination_signals.h"
-#include "save/batch_saver.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 
 namespace pg::cli {
 
 namespace {
-
-extract::DocKind KindOf(ExtractKind kind) {
-    switch (kind) {
-    case ExtractKind::Text:
-        return extract::DocKind::Text;
-    case ExtractKind::Pictures:
-        return extract::DocKind::Pictures;
-    case ExtractKind::Flash:
-        return extract::DocKind::Flash;
-    case ExtractKind::Css:
-        return extract::DocKind::StyleSheets;
-    case ExtractKind::Other:
-        return extract::DocKind::Other;
-    }
-    return extract::DocKind::None;
-}
 
 // The kinds that write into the picture folder: the style sheets they fetch are saved there.
 bool SavesFiles(ExtractKind kind) {
@@ -56,156 +36,143 @@ std::string SettingsPictureFolder() {
         .PicPath;
 }
 
-// One run: load the page, extract, print, and end the event loop with the exit code. Every
-// step is a callback of the event loop; nothing waits inside another loop.
-class HeadlessRun : public extract::ExtractionOutput {
+// The pages of one run, one after the other in the same engine. Each step is a callback of
+// the event loop; nothing waits inside another loop.
+class BatchRun {
 public:
-    HeadlessRun(const ExtractRequest& request, std::ostream& out, std::ostream& err)
+    BatchRun(const ExtractRequest& request, std::ostream& out, std::ostream& err, bool showProgress)
         : m_request(request), m_out(out), m_err(err),
+          m_showProgress(showProgress && request.namePages),
           m_folder(request.folder ? *request.folder : SettingsPictureFolder()),
-          m_extractor(m_page.view(), m_lists, *this, services()) {
-        extract::CreatePageLists(m_lists);
+          m_tally(request.urls.size()) {
+        m_deadline.setSingleShot(true);
+        m_deadline.setInterval(std::chrono::seconds(request.timeoutSeconds));
+        QObject::connect(&m_deadline, &QTimer::timeout, &m_context, [this] { timedOut(); });
     }
 
     void start() {
-        const std::string address = app::NormaliseTypedAddress(m_request.url).address;
         if (SavesFiles(m_request.kind) &&
             !platform::IsWritableFolder(platform::EnsureFolder(m_folder)))
-            return end(1, "cannot write into the folder " + m_folder);
-        try {
-            m_page.load(address, [this, address](bool loaded) {
-                if (!loaded)
-                    return end(1, "cannot load " + address);
-                m_extractor.start(KindOf(m_request.kind));
-            });
-        } catch (const std::exception& e) {
-            end(1, e.what());
-        }
+            return stop(kCannotRead, "cannot write into the folder " + m_folder);
+        next();
     }
 
     // Ends the run before its time: nothing more is printed.
     void stop(int code, const std::string& reason) {
-        m_extractor.cancel();
-        m_saveJob.cancel();
-        end(code, reason);
-    }
-
-    void extractionFinished(const extract::ExtractionResult& result) override {
-        printFailures(result.failures);
-        if (m_request.saveAll)
-            return saveAll(result);
-        switch (m_request.kind) {
-        case ExtractKind::Text:
-            m_out << TerminalText(result.text) << '\n';
-            break;
-        case ExtractKind::Pictures:
-            PrintLines(m_lists.PictureList->entries(), m_out);
-            break;
-        case ExtractKind::Flash:
-            PrintLines(m_lists.FlashList->entries(), m_out);
-            break;
-        case ExtractKind::Other:
-            PrintLines(m_lists.OtherResourceList->entries(), m_out);
-            break;
-        case ExtractKind::Css:
-            PrintLines(m_lists.CssList->entries(), m_out);
-            break;
-        }
-        m_out.flush();
-        if (m_request.report && result.report) {
-            // A byte-order mark, so that a browser opening the file reads it as UTF-8.
-            const std::string bytes = "\xEF\xBB\xBF" + extract::ReportDocumentText(*result.report);
-            if (!platform::WriteFileAtomically(*m_request.report, bytes))
-                return end(1, "cannot write " + *m_request.report);
-        }
-        end(result.failures.empty() ? kSucceeded : kSomeItemsFailed, {});
-    }
-
-    void extractionFailed(const extract::ExtractionFailure& failure) override {
-        end(1, TerminalText(failure.reason));
+        if (m_page)
+            m_page->stop();
+        complain({}, reason);
+        finish(code);
     }
 
 private:
-    // Style sheets and frames that could not be had, on standard error.
-    void printFailures(const std::vector<extract::FetchFailure>& failures) {
-        for (const auto& failure : failures)
-            m_err << "pagegleaner-cli: failed\t" << TerminalAddress(failure.address) << '\t'
-                  << TerminalText(failure.reason) << '\n';
-        m_someFailed = m_someFailed || !failures.empty();
-    }
-
-    // Saves every found item as save-all does, on a worker, then prints each outcome.
-    void saveAll(const extract::ExtractionResult& result) {
-        const auto& list =
-            m_request.kind == ExtractKind::Pictures ? *m_lists.PictureList : *m_lists.FlashList;
-        save::BatchServices batch;
-        batch.http = &m_http;
-        batch.policy.allowFile = result.pageIsLocal;
-        const std::string folder = platform::EnsureFolder(m_folder);
-        const core::Post post = platform::PostTo(QCoreApplication::instance());
-        m_saveJob.start(
-            [this, addresses = list.entries(), folder, batch, post](std::stop_token stop) mutable {
-                batch.stop = stop;
-                auto outcomes = std::make_shared<std::vector<save::SaveOutcome>>(
-                    save::SaveBatch(addresses, folder, batch));
-                post([this, outcomes] { printOutcomes(*outcomes); });
-            });
-    }
-
-    void printOutcomes(const std::vector<save::SaveOutcome>& outcomes) {
-        for (const auto& outcome : outcomes) {
-            switch (outcome.kind) {
-            case save::SaveOutcome::Kind::Saved:
-                m_out << "saved\t" << TerminalAddress(outcome.path) << '\n';
-                break;
-            case save::SaveOutcome::Kind::Skipped:
-                m_out << "skipped\t" << TerminalAddress(outcome.address) << '\n';
-                break;
-            case save::SaveOutcome::Kind::Failed:
-                m_out << "failed\t" << TerminalAddress(outcome.address) << '\t'
-                      << TerminalText(outcome.reason) << '\n';
-                m_someFailed = true;
-                break;
-            }
-        }
-        m_out.flush();
-        end(m_someFailed ? kSomeItemsFailed : kSucceeded, {});
-    }
-
-    extract::ExtractorServices services() {
-        extract::ExtractorServices s;
-        s.http = &m_http;
-        s.documentPass = !m_request.textOnly;
-        s.pictureFolder = [this] { return platform::EnsureFolder(m_folder); };
-        s.post = platform::PostTo(QCoreApplication::instance());
-        return s;
-    }
-
-    void end(int code, const std::string& reason) {
-        if (m_ended)
+    // Runs from the event loop, never inside a page's own call, so the page before can go.
+    void next() {
+        m_page.reset();
+        if (m_finished)
             return;
-        m_ended = true;
-        if (!reason.empty())
-            m_err << "pagegleaner-cli: " << reason << '\n';
+        if (m_next == m_request.urls.size())
+            return finish(m_tally.exitCode());
+        const std::string& address = m_request.urls[m_next++];
+        m_page =
+            std::make_unique<PageRun>(m_request, address, m_folder, m_http, pageOutput(address),
+                                      [this](int code) { pageEnded(code); });
+        drawProgress();
+        m_deadline.start();
+        m_page->start();
+    }
+
+    void pageEnded(int code) {
+        m_deadline.stop();
+        m_tally.pageEnded(code);
+        m_out.flush();
+        QTimer::singleShot(0, &m_context, [this] { next(); });
+    }
+
+    void timedOut() {
+        m_page->stop();
+        complain(m_request.urls[m_next - 1],
+                 "timed out after " + std::to_string(m_request.timeoutSeconds) + " s");
+        pageEnded(kCannotRead);
+    }
+
+    PageOutput pageOutput(const std::string& address) {
+        PageOutput output;
+        output.print = [this, label = TerminalAddress(address)](std::string_view lines) {
+            if (!m_request.namePages) {
+                m_out << lines << '\n';
+                return;
+            }
+            for (size_t from = 0;;) {
+                const size_t end = lines.find('\n', from);
+                m_out << label << '\t' << lines.substr(from, end - from) << '\n';
+                if (end == std::string_view::npos)
+                    break;
+                from = end + 1;
+            }
+        };
+        output.complain = [this, address](const std::string& message) {
+            complain(address, message);
+        };
+        return output;
+    }
+
+    // A line on standard error; with more than one page it names its page.
+    void complain(const std::string& page, const std::string& message) {
+        if (message.empty())
+            return;
+        clearProgress();
+        m_err << "pagegleaner-cli: ";
+        if (m_request.namePages && !page.empty())
+            m_err << TerminalAddress(page) << '\t';
+        m_err << message << '\n';
+        drawProgress();
+    }
+
+    void drawProgress() {
+        if (!m_showProgress || m_finished)
+            return;
+        m_err << "\r\x1B[K" << m_tally.progressText() << std::flush;
+        m_progressShown = true;
+    }
+
+    void clearProgress() {
+        if (m_progressShown)
+            m_err << "\r\x1B[K";
+        m_progressShown = false;
+    }
+
+    void finish(int code) {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_deadline.stop();
+        clearProgress();
+        m_out.flush();
+        m_err.flush();
         QCoreApplication::exit(code);
     }
 
+    // First, so it goes last: calls queued for it are dropped once the run is gone.
+    QObject m_context;
     const ExtractRequest& m_request;
     std::ostream& m_out;
     std::ostream& m_err;
+    bool m_showProgress;
     std::string m_folder;
+    BatchTally m_tally;
+    QTimer m_deadline;
     platform::CurlHttpClient m_http;
-    extract::PageLists m_lists;
-    browser::HeadlessPage m_page;
-    extract::Extractor m_extractor;
-    core::BackgroundJob m_saveJob; // after what it uses, so it ends first
-    bool m_ended = false;
-    bool m_someFailed = false;
+    size_t m_next = 0;
+    bool m_finished = false;
+    bool m_progressShown = false;
+    std::unique_ptr<PageRun> m_page; // last, so it ends before what it uses
 };
 
 } // namespace
 
-int RunHeadlessExtraction(const ExtractRequest& request, std::ostream& out, std::ostream& err) {
+int RunHeadlessExtraction(const ExtractRequest& request, std::ostream& out, std::ostream& err,
+                          bool showProgress) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "pagegleaner-cli";
@@ -213,16 +180,10 @@ int RunHeadlessExtraction(const ExtractRequest& request, std::ostream& out, std:
     const browser::EngineLifetime engine;
     QApplication application(argc, argv);
 
-    HeadlessRun run(request, out, err);
+    BatchRun run(request, out, err, showProgress);
     platform::OnTerminationSignals(&application, [&run](int signal) {
         run.stop(128 + signal, signal == SIGINT ? "interrupted" : "terminated");
     });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&] {
-        run.stop(1, "timed out after " + std::to_string(request.timeoutSeconds) + " s");
-    });
-    deadline.start(std::chrono::seconds(request.timeoutSeconds));
     QTimer::singleShot(0, [&run] { run.start(); });
     return application.exec();
 }

@@ -136,6 +136,51 @@ TEST_F(CliProcessTest, theTimeoutEndsARunAgainstAServerThatNeverAnswers) {
     EXPECT_NE(run.err().find("timed out after 2 s"), std::string::npos) << run.err();
 }
 
+// A batch: a page that never answers, one that loads, one that cannot be reached. The batch
+// goes on past both failures, in order, and labels every line with its page.
+TEST_F(CliProcessTest, aBatchRunsEveryPageAndGoesOnPastTheOnesThatFail) {
+    pg::testing::SilentServer silent;
+    ServeText(server.server(), "/two.html", "<p>two<br>lines</p>", "text/html");
+    const std::string page = servePage("<img src=a.gif><img src=b.png>");
+    const std::string unreachable = "http://127.0.0.1:1/page.html";
+    const std::string list = home.file("pages.txt");
+    pg::testing::TempFolder::Write(list, page + "\n\n" + unreachable + "\n");
+    ChildProcess run(kProgram,
+                     {"extract", "pictures", silent.url("/page.html"), "--input", list, "--timeout",
+                      "2", "--folder", home.slashed() + "web"},
+                     environment());
+    EXPECT_EQ(run.wait(), 3) << run.err();
+    EXPECT_EQ(run.out(), page + "\t" + server.url("/a.gif") + "\n" + page + "\t" +
+                             server.url("/b.png") + "\n");
+    EXPECT_NE(run.err().find(silent.url("/page.html") + "\ttimed out after 2 s"), std::string::npos)
+        << run.err();
+    EXPECT_NE(run.err().find(unreachable + "\tcannot load"), std::string::npos) << run.err();
+    EXPECT_EQ(run.err().find("\x1B"), std::string::npos) << "no progress line off a terminal";
+
+    ChildProcess text(kProgram, {"extract", "text", page, server.url("/two.html")}, environment());
+    EXPECT_EQ(text.wait(), 0) << text.err();
+    EXPECT_NE(text.out().find("\n" + server.url("/two.html") + "\ttwo\n" + server.url("/two.html") +
+                              "\tlines\n"),
+              std::string::npos)
+        << text.out();
+}
+
+// On a terminal a batch keeps one line of progress on standard error, and clears it at the end.
+TEST_F(CliProcessTest, aBatchOnATerminalShowsItsProgress) {
+    const std::string page = servePage("<img src=a.gif>");
+    std::string command = kProgram + " extract pictures --folder " + home.slashed() + "web " +
+                          page + " " + page + " >" + home.file("out.txt");
+    // `script` gives the program a terminal of its own; what the terminal shows is its output.
+    ChildProcess run("/usr/bin/script", {"-qec", command, "/dev/null"}, environment());
+    EXPECT_EQ(run.wait(), 0) << run.out();
+    EXPECT_NE(run.out().find("pages done: 0, left: 2"), std::string::npos) << run.out();
+    EXPECT_NE(run.out().find("pages done: 1, left: 1"), std::string::npos) << run.out();
+    EXPECT_NE(run.out().rfind("\r\x1B[K"), std::string::npos) << run.out();
+    EXPECT_EQ(pg::testing::TempFolder::Read(home.file("out.txt")),
+              page + "\t" + server.url("/a.gif") + "\n" + page + "\t" + server.url("/a.gif") +
+                  "\n");
+}
+
 // A page that loads, with a style sheet only the extraction fetches, held back until the test
 // opens the gate: the run is inside its extraction when the signal comes.
 TEST_F(CliProcessTest, sigtermAndSigintEndARunWhileItsFetchIsHeldBack) {

@@ -1,3 +1,4 @@
+#include "cli/batch_tally.h"
 #include "cli/cli_runner.h"
 #include "cli/terminal_text.h"
 
@@ -5,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -74,10 +76,103 @@ TEST(Cli, extractIsHandedToTheBrowserRunner) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(out.str(), "ran\n");
     EXPECT_EQ(seen.kind, pg::cli::ExtractKind::Css);
-    EXPECT_EQ(seen.url, "example.org");
+    EXPECT_EQ(seen.urls, std::vector<std::string>{"example.org"});
+    EXPECT_FALSE(seen.namePages);
     EXPECT_EQ(seen.folder, "/tmp/w");
     EXPECT_EQ(seen.report, "r.html");
     EXPECT_EQ(RunWith({"extract", "text", "example.org"}).code, 1) << "no browser in this build";
+}
+
+// Runs the command line with a fake browser runner that keeps the request and ends with `code`.
+struct BatchRun {
+    int code;
+    std::string err;
+    std::optional<pg::cli::ExtractRequest> seen;
+};
+
+BatchRun RunBatch(const std::vector<std::string>& args, const std::string& input, int code = 0) {
+    BatchRun run{};
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    run.code =
+        pg::cli::RunCli(args, in, out, err,
+                        [&](const pg::cli::ExtractRequest& request, std::ostream&, std::ostream&) {
+                            run.seen = request;
+                            return code;
+                        });
+    run.err = err.str();
+    return run;
+}
+
+TEST(Cli, manyPagesRunInOneGoAndInputLinesFollowTheNamedOnes) {
+    const auto run = RunBatch({"extract", "pictures", "a.org", "https://b.org/x", "--input", "-"},
+                              "c.org\r\n\n   \n  d.org/p.html  \n");
+    ASSERT_TRUE(run.seen);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.seen->urls,
+              (std::vector<std::string>{"a.org", "https://b.org/x", "c.org", "d.org/p.html"}));
+    EXPECT_TRUE(run.seen->namePages);
+
+    const auto path = std::filesystem::temp_directory_path() / "pg_cli_pages_test.txt";
+    std::ofstream(path) << "e.org\n";
+    const auto fromFile = RunBatch({"extract", "text", "--input", path.string()}, "");
+    std::filesystem::remove(path);
+    ASSERT_TRUE(fromFile.seen);
+    EXPECT_EQ(fromFile.seen->urls, std::vector<std::string>{"e.org"});
+    EXPECT_FALSE(fromFile.seen->namePages) << "one page: its lines are not labelled";
+
+    const auto missing = RunBatch({"extract", "text", "--input", "/no/such/list"}, "");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_FALSE(missing.seen);
+}
+
+TEST(Cli, anInputLineThatIsNoPageIsNamedAndTheRestRun) {
+    struct Case {
+        std::string input;
+        int runnerCode;
+        int code;
+        size_t pagesRun;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a.org\njavascript:alert(1)\nb.org\n", 0, 3, 2},
+             {"a.org\nftp://e.org/x\n", 1, 1, 1}, // what the runner says stands when it failed
+             {"about:blank\n", 0, 1, 0},
+             {"\n \n", 0, 1, 0},
+         }) {
+        const auto run = RunBatch({"extract", "pictures", "--input", "-"}, c.input, c.runnerCode);
+        EXPECT_EQ(run.code, c.code) << c.input;
+        EXPECT_EQ(run.seen ? run.seen->urls.size() : 0, c.pagesRun) << c.input;
+        EXPECT_NE(run.err, "") << c.input;
+        if (run.seen) {
+            EXPECT_TRUE(run.seen->namePages) << "lines are labelled by the pages given";
+        }
+    }
+}
+
+TEST(Cli, aBatchEndsWithTheCodeOfHowItsPagesWent) {
+    using pg::cli::kCannotRead;
+    using pg::cli::kSomeItemsFailed;
+    using pg::cli::kSucceeded;
+    struct Case {
+        std::vector<int> pages;
+        int code;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{kSucceeded}, kSucceeded},
+             {{kCannotRead}, kCannotRead},
+             {{kSomeItemsFailed}, kSomeItemsFailed},
+             {{kSucceeded, kSucceeded, kSucceeded}, kSucceeded},
+             {{kSucceeded, kCannotRead}, kSomeItemsFailed},
+             {{kSomeItemsFailed, kSucceeded}, kSomeItemsFailed},
+             {{kCannotRead, kCannotRead}, kCannotRead},
+         }) {
+        pg::cli::BatchTally tally(c.pages.size());
+        EXPECT_EQ(tally.progressText(), "pages done: 0, left: " + std::to_string(c.pages.size()));
+        for (const int page : c.pages)
+            tally.pageEnded(page);
+        EXPECT_EQ(tally.exitCode(), c.code) << ::testing::PrintToString(c.pages);
+        EXPECT_EQ(tally.left(), 0u);
+    }
 }
 
 TEST(Cli, unreadableFileExitsOne) {
@@ -104,6 +199,12 @@ TEST(Cli, badUseExitsTwoWithUsage) {
         {"extract", "text"},
         {"extract", "text", "http://e.org/", "--folder"},
         {"extract", "text", "http://e.org/", "--colour", "red"},
+        {"extract", "text", "http://e.org/", "--input"},
+        {"extract", "text", "--input", ""},
+        {"extract", "pictures", "a.org", "b.org", "--report", "r.html"},
+        {"extract", "pictures", "a.org", "--input", "-", "--report", "r.html"},
+        {"save", "pictures", "a.org", "b.org"},
+        {"save", "pictures", "--input", "-"},
         {"links", "a", "b"},
     };
     for (const auto& args : bad) {

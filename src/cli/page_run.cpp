@@ -1,0 +1,163 @@
+#include "cli/page_run.h"
+
+#include "app/address_box.h"
+#include "cli/cli_runner.h"
+#include "cli/terminal_text.h"
+#include "extract/report_pages.h"
+#include "platform/file_io.h"
+#include "platform/qt_post.h"
+
+namespace pg::cli {
+
+namespace {
+
+extract::DocKind KindOf(ExtractKind kind) {
+    switch (kind) {
+    case ExtractKind::Text:
+        return extract::DocKind::Text;
+    case ExtractKind::Pictures:
+        return extract::DocKind::Pictures;
+    case ExtractKind::Flash:
+        return extract::DocKind::Flash;
+    case ExtractKind::Css:
+        return extract::DocKind::StyleSheets;
+    case ExtractKind::Other:
+        return extract::DocKind::Other;
+    }
+    return extract::DocKind::None;
+}
+
+} // namespace
+
+PageRun::PageRun(const ExtractRequest& request, std::string address, std::string folder,
+                 platform::HttpClient& http, PageOutput output, std::function<void(int)> ended)
+    : m_request(request), m_address(std::move(address)), m_folder(std::move(folder)), m_http(http),
+      m_output(std::move(output)), m_onEnded(std::move(ended)),
+      m_extractor(m_page.view(), m_lists, *this, services()) {
+    extract::CreatePageLists(m_lists);
+}
+
+void PageRun::start() {
+    const std::string address = app::NormaliseTypedAddress(m_address).address;
+    try {
+        m_page.load(address, [this, address](bool loaded) {
+            if (!loaded)
+                return end(kCannotRead, "cannot load " + address);
+            m_extractor.start(KindOf(m_request.kind));
+        });
+    } catch (const std::exception& e) {
+        end(kCannotRead, e.what());
+    }
+}
+
+void PageRun::stop() {
+    m_ended = true;
+    m_extractor.cancel();
+    m_saveJob.cancel();
+}
+
+void PageRun::extractionFinished(const extract::ExtractionResult& result) {
+    printFailures(result.failures);
+    if (m_request.saveAll)
+        return saveAll(result);
+    switch (m_request.kind) {
+    case ExtractKind::Text:
+        m_output.print(TerminalText(result.text));
+        break;
+    case ExtractKind::Pictures:
+        printList(m_lists.PictureList->entries());
+        break;
+    case ExtractKind::Flash:
+        printList(m_lists.FlashList->entries());
+        break;
+    case ExtractKind::Other:
+        printList(m_lists.OtherResourceList->entries());
+        break;
+    case ExtractKind::Css:
+        printList(m_lists.CssList->entries());
+        break;
+    }
+    if (m_request.report && result.report) {
+        // A byte-order mark, so that a browser opening the file reads it as UTF-8.
+        const std::string bytes = "\xEF\xBB\xBF" + extract::ReportDocumentText(*result.report);
+        if (!platform::WriteFileAtomically(*m_request.report, bytes))
+            return end(kCannotRead, "cannot write " + *m_request.report);
+    }
+    end(m_someFailed ? kSomeItemsFailed : kSucceeded);
+}
+
+void PageRun::extractionFailed(const extract::ExtractionFailure& failure) {
+    end(kCannotRead, TerminalText(failure.reason));
+}
+
+// Style sheets and frames that could not be had, on standard error.
+void PageRun::printFailures(const std::vector<extract::FetchFailure>& failures) {
+    for (const auto& failure : failures)
+        m_output.complain("failed\t" + TerminalAddress(failure.address) + '\t' +
+                          TerminalText(failure.reason));
+    m_someFailed = m_someFailed || !failures.empty();
+}
+
+void PageRun::printList(const std::vector<std::string>& addresses) {
+    for (const auto& address : addresses)
+        m_output.print(TerminalAddress(address));
+}
+
+// Saves every found item as save-all does, on a worker, then prints each outcome.
+void PageRun::saveAll(const extract::ExtractionResult& result) {
+    const auto& list =
+        m_request.kind == ExtractKind::Pictures ? *m_lists.PictureList : *m_lists.FlashList;
+    save::BatchServices batch;
+    batch.http = &m_http;
+    batch.policy.allowFile = result.pageIsLocal;
+    const std::string folder = platform::EnsureFolder(m_folder);
+    const core::Post post = platform::PostTo(&m_context);
+    m_saveJob.start(
+        [this, addresses = list.entries(), folder, batch, post](std::stop_token stop) mutable {
+            batch.stop = stop;
+            auto outcomes = std::make_shared<std::vector<save::SaveOutcome>>(
+                save::SaveBatch(addresses, folder, batch));
+            post([this, outcomes] { printOutcomes(*outcomes); });
+        });
+}
+
+void PageRun::printOutcomes(const std::vector<save::SaveOutcome>& outcomes) {
+    if (m_ended)
+        return;
+    for (const auto& outcome : outcomes) {
+        switch (outcome.kind) {
+        case save::SaveOutcome::Kind::Saved:
+            m_output.print("saved\t" + TerminalAddress(outcome.path));
+            break;
+        case save::SaveOutcome::Kind::Skipped:
+            m_output.print("skipped\t" + TerminalAddress(outcome.address));
+            break;
+        case save::SaveOutcome::Kind::Failed:
+            m_output.print("failed\t" + TerminalAddress(outcome.address) + '\t' +
+                           TerminalText(outcome.reason));
+            m_someFailed = true;
+            break;
+        }
+    }
+    end(m_someFailed ? kSomeItemsFailed : kSucceeded);
+}
+
+extract::ExtractorServices PageRun::services() {
+    extract::ExtractorServices s;
+    s.http = &m_http;
+    s.documentPass = !m_request.textOnly;
+    s.pictureFolder = [this] { return platform::EnsureFolder(m_folder); };
+    s.post = platform::PostTo(&m_context);
+    return s;
+}
+
+void PageRun::end(int code, const std::string& reason) {
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (!reason.empty())
+        m_output.complain(reason);
+    m_onEnded(code);
+}
+
+} // namespace pg::cli

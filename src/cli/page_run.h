@@ -1,0 +1,69 @@
+#pragma once
+
+// One page of a command-line run, in the browser engine the run shares: load it, run the
+// kind's extraction as the main window does, print the list (or save every item), and tell
+// the run how it went.
+
+#include "browser/headless_page.h"
+#include "cli/cli_args.h"
+#include "core/background_job.h"
+#include "extract/extractor.h"
+#include "platform/http_client.h"
+#include "save/batch_saver.h"
+
+#include <QObject>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pg::cli {
+
+// Where a page's words go. The run labels the lines and keeps them apart from its progress.
+struct PageOutput {
+    // Result lines, already safe for a terminal; a text may hold several lines.
+    std::function<void(std::string_view lines)> print;
+    // A problem, for standard error.
+    std::function<void(const std::string& message)> complain;
+};
+
+class PageRun : public extract::ExtractionOutput {
+public:
+    // `ended` is called once, from the event loop, with the exit code a run of this page alone
+    // would have: 0, kCannotRead or kSomeItemsFailed.
+    PageRun(const ExtractRequest& request, std::string address, std::string folder,
+            platform::HttpClient& http, PageOutput output, std::function<void(int code)> ended);
+
+    void start();
+    // Ends the page before its time: its work is cancelled, nothing more is printed, and
+    // `ended` is not called.
+    void stop();
+
+    void extractionFinished(const extract::ExtractionResult& result) override;
+    void extractionFailed(const extract::ExtractionFailure& failure) override;
+
+private:
+    void printFailures(const std::vector<extract::FetchFailure>& failures);
+    void printList(const std::vector<std::string>& addresses);
+    void saveAll(const extract::ExtractionResult& result);
+    void printOutcomes(const std::vector<save::SaveOutcome>& outcomes);
+    extract::ExtractorServices services();
+    void end(int code, const std::string& reason = {});
+
+    // First, so it goes last: calls queued for it are dropped once the page run is gone.
+    QObject m_context;
+    const ExtractRequest& m_request;
+    std::string m_address;
+    std::string m_folder;
+    platform::HttpClient& m_http;
+    PageOutput m_output;
+    std::function<void(int)> m_onEnded;
+    extract::PageLists m_lists;
+    browser::HeadlessPage m_page;
+    extract::Extractor m_extractor;
+    core::BackgroundJob m_saveJob; // after what it uses, so it ends first
+    bool m_ended = false;
+    bool m_someFailed = false;
+};
+
+} // namespace pg::cli
