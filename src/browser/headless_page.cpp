@@ -20,4 +20,11 @@ void HeadlessPage::load(const std::string& address, std::function<void(bool load
     m_view->navigate(address);
 }
 
+void HeadlessPage::abandon() {
+    if (!m_done)
+        return;
+    m_done = nullptr;
+    m_view->view()->stop();
+}
+
 } // namespace pg::browser

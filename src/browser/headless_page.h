@@ -20,6 +20,8 @@ public:
     // arrived (no network error, no HTTP status of 400 or above). Throws
     // platform::NavigationError when the address is no browser address.
     void load(const std::string& address, std::function<void(bool loaded)> done);
+    // Stops a load under way; its `done` is not called.
+    void abandon();
 
 private:
     QWidget m_parent; // never shown

@@ -75,8 +75,8 @@ private:
             return finish(m_tally.exitCode());
         const std::string& address = m_request.urls[m_next++];
         m_page =
-            std::make_unique<PageRun>(m_request, address, m_folder, m_http, pageOutput(address),
-                                      [this](int code) { pageEnded(code); });
+            std::make_unique<PageRun>(m_request, address, m_folder, m_browserPage, m_http,
+                                      pageOutput(address), [this](int code) { pageEnded(code); });
         drawProgress();
         m_deadline.start();
         m_page->start();
@@ -163,6 +163,7 @@ private:
     BatchTally m_tally;
     QTimer m_deadline;
     platform::CurlHttpClient m_http;
+    browser::HeadlessPage m_browserPage; // one for every page: its renderer starts once
     size_t m_next = 0;
     bool m_finished = false;
     bool m_progressShown = false;

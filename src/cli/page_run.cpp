@@ -30,9 +30,10 @@ extract::DocKind KindOf(ExtractKind kind) {
 } // namespace
 
 PageRun::PageRun(const ExtractRequest& request, std::string address, std::string folder,
-                 platform::HttpClient& http, PageOutput output, std::function<void(int)> ended)
+                 browser::HeadlessPage& page, platform::HttpClient& http, PageOutput output,
+                 std::function<void(int)> ended)
     : m_request(request), m_address(std::move(address)), m_folder(std::move(folder)), m_http(http),
-      m_output(std::move(output)), m_onEnded(std::move(ended)),
+      m_output(std::move(output)), m_onEnded(std::move(ended)), m_page(page),
       m_extractor(m_page.view(), m_lists, *this, services()) {
     extract::CreatePageLists(m_lists);
 }
@@ -50,8 +51,13 @@ void PageRun::start() {
     }
 }
 
+PageRun::~PageRun() {
+    m_page.abandon();
+}
+
 void PageRun::stop() {
     m_ended = true;
+    m_page.abandon();
     m_extractor.cancel();
     m_saveJob.cancel();
 }

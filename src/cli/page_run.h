@@ -31,8 +31,13 @@ class PageRun : public extract::ExtractionOutput {
 public:
     // `ended` is called once, from the event loop, with the exit code a run of this page alone
     // would have: 0, kCannotRead or kSomeItemsFailed.
+    // `page` is the run's browser page, which this page run loads; it outlives the page run.
     PageRun(const ExtractRequest& request, std::string address, std::string folder,
-            platform::HttpClient& http, PageOutput output, std::function<void(int code)> ended);
+            browser::HeadlessPage& page, platform::HttpClient& http, PageOutput output,
+            std::function<void(int code)> ended);
+    ~PageRun() override;
+    PageRun(const PageRun&) = delete;
+    PageRun& operator=(const PageRun&) = delete;
 
     void start();
     // Ends the page before its time: its work is cancelled, nothing more is printed, and
@@ -59,7 +64,7 @@ private:
     PageOutput m_output;
     std::function<void(int)> m_onEnded;
     extract::PageLists m_lists;
-    browser::HeadlessPage m_page;
+    browser::HeadlessPage& m_page;
     extract::Extractor m_extractor;
     core::BackgroundJob m_saveJob; // after what it uses, so it ends first
     bool m_ended = false;

@@ -1,0 +1,207 @@
+// Picture extraction from 20 served pages: one batch run of pagegleaner-cli against `wget -p`
+// on the same pages, one after the other, in one run. Also one page alone, which is mostly
+// the browser engine's start. The server answers each request at once, or after a delay like
+// that of a distant site (the benchmark's argument, in ms).
+//
+//   build/bench/batch_extract_bench
+
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+#include "support/test_server.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPages = 20;
+constexpr int kPlainPictures = 6; // <img src> a page; besides them a srcset of two, three
+                                  // style-sheet backgrounds and an inline one
+constexpr size_t kPictureBytes = 20 * 1024;
+const std::string kProgram = std::string(PG_PROGRAM_DIR) + "/pagegleaner-cli";
+
+std::chrono::milliseconds g_delay{0};
+
+// A valid 1×1 PNG, padded after its end to the picture size: browsers decode it, and every
+// tool downloads the same bytes.
+std::string Picture() {
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+        0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
+        0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99,
+        0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    std::string bytes(reinterpret_cast<const char*>(kPng), sizeof kPng);
+    bytes.resize(kPictureBytes, '\0');
+    return bytes;
+}
+
+std::string Page(const std::string& n) {
+    std::ostringstream page;
+    page << "<!doctype html><html><head><title>Page " << n << "</title>"
+         << "<link rel=stylesheet href=\"/css/" << n << ".css\"></head><body><h1>Page " << n
+         << "</h1>";
+    for (int i = 0; i < kPlainPictures; ++i)
+        page << "<p>Text " << i << " <img src=\"/img/" << n << "-" << i << ".png\" alt=\"\"></p>";
+    page << "<img srcset=\"/img/" << n << "-s1.png 1x, /img/" << n << "-s2.png 2x\" alt=\"\">"
+         << "<div class=a>a</div><div class=b>b</div><div class=c>c</div>"
+         << "<div style=\"background-image:url(/img/" << n << "-inline.png)\">d</div>"
+         << "</body></html>";
+    return page.str();
+}
+
+std::string StyleSheet(const std::string& n) {
+    std::ostringstream css;
+    for (const char* name : {"a", "b", "c"})
+        css << "." << name << "{background:url(../img/" << n << "-" << name << ".png)}\n";
+    return css.str();
+}
+
+pg::testing::TestServer& Server() {
+    static pg::testing::TestServer* server = [] {
+        auto* s = new pg::testing::TestServer();
+        s->server().new_task_queue = [] { return new httplib::ThreadPool(32); };
+        // Without it, a header and its body leave in two packets and a client that waits for
+        // the body loses a delayed acknowledgement (about 40 ms) on every file.
+        s->server().set_tcp_nodelay(true);
+        auto delayed = [](auto make, const char* type) {
+            return [make, type](const httplib::Request& req, httplib::Response& res) {
+                std::this_thread::sleep_for(g_delay);
+                res.set_content(make(req.matches[1].str()), type);
+            };
+        };
+        s->server().Get(R"(/page/(\d+)\.html)", delayed(Page, "text/html"));
+        s->server().Get(R"(/css/(\d+)\.css)", delayed(StyleSheet, "text/css"));
+        s->server().Get(R"(/img/([\w-]+)\.png)",
+                        delayed([](const std::string&) { return Picture(); }, "image/png"));
+        s->start();
+        return s;
+    }();
+    return *server;
+}
+
+// The list file of the pages' addresses, one a line.
+std::string WriteList(const pg::testing::TempFolder& folder, int pages) {
+    const std::string list = folder.file("pages.txt");
+    std::ofstream out(list);
+    for (int i = 0; i < pages; ++i)
+        out << Server().url("/page/" + std::to_string(i) + ".html") << "\n";
+    return list;
+}
+
+// The full path of a program on PATH, or empty.
+std::string FindProgram(const std::string& name) {
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string folder; std::getline(path, folder, ':');) {
+        const std::string candidate = folder + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+size_t CountLines(const std::string& text) {
+    size_t lines = 0;
+    for (const char c : text)
+        lines += c == '\n';
+    return lines;
+}
+
+void Run(benchmark::State& state, int pages, const std::string& program,
+         const std::function<std::vector<std::string>(const std::string& list,
+                                                      const std::string& folder)>& arguments,
+         const std::function<void(const pg::testing::ChildProcess&,
+                                  const pg::testing::TempFolder&)>& check) {
+    g_delay = std::chrono::milliseconds(state.range(0));
+    pg::testing::TempFolder home;
+    const std::string list = WriteList(home, pages);
+    const std::vector<std::string> environment = {"HOME=" + home.slashed(),
+                                                  "XDG_CONFIG_HOME=" + home.slashed() + ".config",
+                                                  "QT_QPA_PLATFORM=offscreen"};
+    std::chrono::steady_clock::duration spent{};
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        pg::testing::TempFolder folder;
+        pg::testing::ChildProcess tool(program, arguments(list, folder.path().string()),
+                                       environment);
+        if (tool.wait() != 0) {
+            std::cerr << program << " failed: " << tool.err() << "\n";
+            std::abort();
+        }
+        spent += std::chrono::steady_clock::now() - started;
+        state.PauseTiming();
+        check(tool, folder);
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+    state.counters["ms_a_page"] =
+        std::chrono::duration<double, std::milli>(spent).count() / (pages * state.iterations());
+}
+
+// Every page gives its eleven pictures and its style sheet's three.
+constexpr size_t kPicturesAPage = kPlainPictures + 2 + 3 + 1;
+
+void PageGleaner(benchmark::State& state, int pages) {
+    Run(
+        state, pages, kProgram,
+        [](const std::string& list, const std::string& folder) {
+            return std::vector<std::string>{"extract", "pictures", "--input",
+                                            list,      "--folder", folder};
+        },
+        [pages](const pg::testing::ChildProcess& run, const pg::testing::TempFolder&) {
+            if (CountLines(run.out()) != pages * kPicturesAPage) {
+                std::cerr << "the batch listed " << CountLines(run.out()) << " pictures\n";
+                std::abort();
+            }
+        });
+}
+
+void Batch(benchmark::State& state) {
+    PageGleaner(state, kPages);
+}
+
+void OnePage(benchmark::State& state) {
+    PageGleaner(state, 1);
+}
+
+void WgetPageRequisites(benchmark::State& state) {
+    const std::string wget = FindProgram("wget");
+    if (wget.empty()) {
+        state.SkipWithError("wget is not installed; scripts/setup-deps installs it");
+        return;
+    }
+    Run(
+        state, kPages, wget,
+        [](const std::string& list, const std::string& folder) {
+            return std::vector<std::string>{"-q", "-p", "-i", list, "-P", folder};
+        },
+        [](const pg::testing::ChildProcess&, const pg::testing::TempFolder& folder) {
+            size_t pictures = 0;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+                pictures += entry.path().extension() == ".png";
+            if (pictures == 0) {
+                std::cerr << "wget fetched no picture\n";
+                std::abort();
+            }
+        });
+}
+
+} // namespace
+
+BENCHMARK(Batch)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(WgetPageRequisites)
+    ->Arg(0)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(OnePage)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+BENCHMARK_MAIN();
