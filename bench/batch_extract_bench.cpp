@@ -96,17 +96,6 @@ std::string WriteList(const pg::testing::TempFolder& folder, int pages) {
     return list;
 }
 
-// The full path of a program on PATH, or empty.
-std::string FindProgram(const std::string& name) {
-    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
-    for (std::string folder; std::getline(path, folder, ':');) {
-        const std::string candidate = folder + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
 size_t CountLines(const std::string& text) {
     size_t lines = 0;
     for (const char c : text)
@@ -172,7 +161,7 @@ void OnePage(benchmark::State& state) {
 }
 
 void WgetPageRequisites(benchmark::State& state) {
-    const std::string wget = FindProgram("wget");
+    const std::string wget = pg::testing::FindProgram("wget");
     if (wget.empty()) {
         state.SkipWithError("wget is not installed; scripts/setup-deps installs it");
         return;

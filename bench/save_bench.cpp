@@ -61,17 +61,6 @@ void CheckFolder(const pg::testing::TempFolder& folder, const char* who) {
     }
 }
 
-// The full path of a program on PATH, or empty.
-std::string FindProgram(const std::string& name) {
-    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
-    for (std::string folder; std::getline(path, folder, ':');) {
-        const std::string candidate = folder + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
 void Engine(benchmark::State& state) {
     pg::platform::CurlHttpClient http;
     pg::save::BatchServices services;
@@ -90,7 +79,7 @@ void Engine(benchmark::State& state) {
 void Tool(benchmark::State& state, const std::string& name,
           const std::function<std::vector<std::string>(const std::string& list,
                                                        const std::string& folder)>& arguments) {
-    const std::string program = FindProgram(name);
+    const std::string program = pg::testing::FindProgram(name);
     if (program.empty()) {
         state.SkipWithError((name + " is not installed; scripts/setup-deps installs it").c_str());
         return;

@@ -1,6 +1,8 @@
 #include "support/child_process.h"
 
+#include <cstdlib>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,6 +86,17 @@ int ChildProcess::wait() {
     if (m_errReader.joinable())
         m_errReader.join();
     return *m_code;
+}
+
+// The full path of a program on PATH, or empty.
+std::string FindProgram(const std::string& name) {
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string folder; std::getline(path, folder, ':');) {
+        const std::string candidate = folder + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
 }
 
 } // namespace pg::testing

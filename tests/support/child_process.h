@@ -34,4 +34,7 @@ private:
     std::thread m_outReader, m_errReader;
 };
 
+// The full path of a program on PATH, or empty.
+std::string FindProgram(const std::string& name);
+
 } // namespace pg::testing
