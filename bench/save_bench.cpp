@@ -29,6 +29,8 @@ pg::testing::TestServer& Server() {
         auto* s = new pg::testing::TestServer();
         // Enough threads that the server never makes a client wait for one.
         s->server().new_task_queue = [] { return new httplib::ThreadPool(64); };
+        // Header and body in one packet: no tool waits for a delayed acknowledgement.
+        s->server().set_tcp_nodelay(true);
         s->server().Get(R"(/pictures/(\d+)\.jpg)",
                         [](const httplib::Request& req, httplib::Response& res) {
                             std::this_thread::sleep_for(kAnswerDelay);
