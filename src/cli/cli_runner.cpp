@@ -65,12 +65,18 @@ void RunScan(const ScanRequest& request, std::istream& in, std::ostream& out) {
     }
 }
 
-void RunLinks(const LinksRequest& request, std::istream& in, std::ostream& out) {
-    std::vector<std::string> links;
-    for (auto& line : core::SplitLines(ReadAll(request.file, in))) {
+// The lines of a list of addresses, trimmed, blank ones left out.
+std::vector<std::string> ListedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const auto& line : core::SplitLines(text)) {
         if (!core::TrimView(line).empty())
-            links.push_back(core::Trim(line));
+            lines.push_back(core::Trim(line));
     }
+    return lines;
+}
+
+void RunLinks(const LinksRequest& request, std::istream& in, std::ostream& out) {
+    const std::vector<std::string> links = ListedLines(ReadAll(request.file, in));
     extract::PageLists doc;
     extract::CreatePageLists(doc);
     extract::CollectLinks(links, doc);
@@ -88,15 +94,13 @@ size_t AddInputPages(ExtractRequest& request, std::istream& in, std::ostream& er
     const std::optional<std::string> file =
         *request.input == "-" ? std::nullopt : std::optional(*request.input);
     size_t refused = 0;
-    for (const auto& line : core::SplitLines(ReadAll(file, in))) {
-        if (core::TrimView(line).empty())
-            continue;
+    for (auto& line : ListedLines(ReadAll(file, in))) {
         if (const auto reason = RefusedAddress(line)) {
             err << "pagegleaner-cli: " << TerminalText(*reason) << '\n';
             ++refused;
             continue;
         }
-        request.urls.push_back(core::Trim(line));
+        request.urls.push_back(std::move(line));
     }
     return refused;
 }
