@@ -3,18 +3,19 @@
 namespace pg::save {
 
 Saver::Saver(SaverServices services)
-    : m_services(std::move(services)), m_self(std::make_shared<Saver*>(this)) {
+    : m_services(std::move(services)), m_self(std::make_shared<Saver*>(this)), m_alive(m_self) {
     m_worker.start([this](std::stop_token stop) { work(stop); });
 }
 
 Saver::~Saver() {
-    m_self.reset();
     {
         std::lock_guard lock(m_mutex);
         m_queue.clear();
         m_running.request_stop();
     }
     m_worker.cancelAndWait();
+    // Only now: until the worker and its pool have ended they read the token in report().
+    m_self.reset();
 }
 
 void Saver::enqueue(SaveRequest request, Progress progress, Done done) {
@@ -33,7 +34,7 @@ void Saver::cancel() {
 }
 
 void Saver::report(unsigned generation, std::function<void()> call) {
-    std::weak_ptr<Saver*> alive = m_self;
+    std::weak_ptr<Saver*> alive = m_alive;
     m_services.post([this, alive, generation, call = std::move(call)] {
         if (alive.expired())
             return;

@@ -77,6 +77,8 @@ private:
     unsigned m_generation = 0; // raised by every cancel
     size_t m_pending = 0;      // owner's thread only
     std::shared_ptr<Saver*> m_self;
+    // Copied by the download threads; never written after construction, unlike m_self.
+    const std::weak_ptr<Saver*> m_alive;
     core::BackgroundJob m_worker; // last: it ends before anything it uses goes
 };
 
