@@ -1,8 +1,11 @@
 #include "app/address_box.h"
 
 #include "core/file_url.h"
+#include "core/hidden_characters.h"
+#include "core/percent_encoding.h"
 #include "core/text.h"
 #include "core/url_scheme.h"
+#include "platform/url_check.h"
 
 namespace pg::app {
 
@@ -17,11 +20,19 @@ TypedAddress NormaliseTypedAddress(std::string_view boxText) {
     return {address, false};
 }
 
-bool IsPickablePage(std::string_view address, bool hasDocument) {
-    if (address.empty() || !hasDocument)
-        return false;
-    const std::string lower = core::AsciiLower(address);
-    return core::Contains(lower, "http://") || core::Contains(lower, "https://");
+std::optional<std::string> PickerEntry(std::string_view address, bool hasDocument) {
+    if (!hasDocument || address.size() > kMaxPickableAddressBytes ||
+        !(core::StartsWithNoCase(address, "http://") ||
+          core::StartsWithNoCase(address, "https://")))
+        return std::nullopt;
+    std::string entry = core::ReplaceHidden(address, [](std::string_view bytes) {
+        return core::PercentEncodeIf(bytes, [](unsigned char) { return true; });
+    });
+    // A blank would end the address when it is typed back; a browser would encode it too.
+    entry = core::PercentEncodeIf(entry, [](unsigned char c) { return c == ' '; });
+    if (!platform::IsWellFormedUrl(entry) || platform::UrlHost(entry).empty())
+        return std::nullopt;
+    return entry;
 }
 
 } // namespace pg::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,14 @@ struct TypedAddress {
 // contain "http://" gets "http://" in front, and the box shows the result.
 TypedAddress NormaliseTypedAddress(std::string_view boxText);
 
-// Whether the open-window picker lists a page of another browser: one with a document whose
-// address holds "http://" or "https://" anywhere, in any letter case.
-bool IsPickablePage(std::string_view address, bool hasDocument);
+// Addresses longer than this are no page anyone picks from a list: they are left out.
+inline constexpr size_t kMaxPickableAddressBytes = 8192;
+
+// The entry the open-window picker shows for a page of another browser, which is also the
+// address it navigates to: nothing unless the page has a document and its address is a
+// well-formed http or https address (the scheme exactly, in any letter case) of at most
+// kMaxPickableAddressBytes. Hidden characters (controls, bidirectional overrides and other
+// invisible format characters) are percent-encoded, so an entry shows what it is, on one row.
+std::optional<std::string> PickerEntry(std::string_view address, bool hasDocument);
 
 } // namespace pg::app

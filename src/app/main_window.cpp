@@ -431,8 +431,8 @@ void MainWindow::showPicker() {
 
 void MainWindow::fillPicker(const std::vector<platform::OpenBrowserPage>& pages) {
     for (const auto& page : pages) {
-        if (IsPickablePage(page.address, page.hasDocument))
-            m_pickerList->addItem(Q(page.address));
+        if (const auto entry = PickerEntry(page.address, page.hasDocument))
+            m_pickerList->addItem(Q(*entry));
     }
     if (m_selectFirstPage && m_pickerList->count() > 0)
         m_pickerList->setCurrentRow(0);

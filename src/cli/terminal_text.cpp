@@ -1,5 +1,7 @@
 #include "cli/terminal_text.h"
 
+#include "core/percent_encoding.h"
+
 namespace pg::cli {
 
 namespace {
@@ -38,20 +40,7 @@ size_t EscapeSequenceEnd(std::string_view text, size_t at) {
 } // namespace
 
 std::string TerminalAddress(std::string_view address) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(address.size());
-    for (const char ch : address) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (IsControl(c)) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return core::PercentEncodeIf(address, [](unsigned char c) { return IsControl(c); });
 }
 
 std::string TerminalText(std::string_view text) {

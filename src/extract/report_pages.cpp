@@ -1,5 +1,6 @@
 #include "extract/report_pages.h"
 
+#include "core/percent_encoding.h"
 #include "core/text.h"
 
 #include <functional>
@@ -88,19 +89,9 @@ std::vector<std::string> LoadTextResource(std::string_view name) {
 }
 
 std::string ReportAttributeValue(std::string_view address) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(address.size());
-    for (char c : address) {
-        if (std::string_view(" \t\n\r\f\v").find(c) == std::string_view::npos) {
-            out += c;
-            continue;
-        }
-        out += '%';
-        out += kHex[static_cast<unsigned char>(c) >> 4];
-        out += kHex[static_cast<unsigned char>(c) & 15];
-    }
-    return out;
+    return core::PercentEncodeIf(address, [](unsigned char c) {
+        return std::string_view(" \t\n\r\f\v").find(static_cast<char>(c)) != std::string_view::npos;
+    });
 }
 
 std::string EscapeReportValue(std::string_view value) {

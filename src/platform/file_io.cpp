@@ -2,9 +2,12 @@
 
 #include "platform/atomic_file.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pg::platform {
 
@@ -32,6 +35,30 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     if (in.bad())
         return std::nullopt;
     return bytes.str();
+}
+
+std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t maxBytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<unsigned long long>(info.st_size) <= maxBytes) {
+        // The file may grow while it is read: one byte more than allowed says so.
+        std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
+        std::size_t got = 0;
+        ssize_t n = 0;
+        while (got < content.size() &&
+               (n = ::read(fd, content.data() + got, content.size() - got)) > 0)
+            got += static_cast<std::size_t>(n);
+        if (n >= 0 && got <= maxBytes) {
+            content.resize(got);
+            bytes = std::move(content);
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 } // namespace pg::platform

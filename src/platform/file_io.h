@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -15,5 +16,10 @@ std::string EnsureFolder(const std::string& folder);
 
 // The whole content of a file; empty when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// The content of a regular file of at most `maxBytes`; nothing for a larger file, one that
+// is no regular file (a FIFO, a device: opening those never waits), or one that cannot be
+// read.
+std::optional<std::string> ReadFileUpTo(const std::string& path, std::size_t maxBytes);
 
 } // namespace pg::platform

@@ -9,4 +9,8 @@ namespace pg::platform {
 // would encode are allowed.
 bool IsWellFormedUrl(const std::string& address);
 
+// The host of a well-formed address, lower-cased, without brackets around an IPv6 address;
+// empty when it has none or does not parse.
+std::string UrlHost(const std::string& address);
+
 } // namespace pg::platform
