@@ -4,14 +4,10 @@
 // at once and fills when the answer comes. A newer read supersedes an older one: the older is
 // cancelled, and only the newest answer is handed on.
 
-#include "core/background_job.h"
+#include "core/latest_only.h"
 #include "platform/browser_pages.h"
 
-#include <atomic>
 #include <functional>
-#include <list>
-#include <memory>
-#include <thread>
 #include <vector>
 
 namespace pg::app {
@@ -20,27 +16,16 @@ class OpenPagesReader {
 public:
     using Done = std::function<void(const std::vector<platform::OpenBrowserPage>&)>;
 
-    OpenPagesReader(platform::BrowserPageSource& source, core::Post post);
-    // Cancels the reads under way and waits for them.
-    ~OpenPagesReader();
-    OpenPagesReader(const OpenPagesReader&) = delete;
-    OpenPagesReader& operator=(const OpenPagesReader&) = delete;
+    OpenPagesReader(platform::BrowserPageSource& source, core::Post post)
+        : m_source(source), m_jobs(std::move(post)) {}
 
     // Starts a read; `done` gets its answer on the owner's thread, unless a newer read was
-    // started meanwhile or the reader has ended.
+    // started meanwhile or the reader has ended (which cancels the reads and waits for them).
     void read(int devToolsPort, Done done);
 
 private:
-    struct Worker {
-        std::jthread thread;
-        std::shared_ptr<std::atomic<bool>> finished;
-    };
-
     platform::BrowserPageSource& m_source;
-    core::Post m_post;
-    unsigned m_generation = 0; // owner's thread only
-    std::shared_ptr<OpenPagesReader*> m_self;
-    std::list<Worker> m_workers;
+    core::LatestOnly m_jobs; // last: its threads end before the source may go
 };
 
 } // namespace pg::app

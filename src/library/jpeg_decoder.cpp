@@ -35,7 +35,7 @@ struct FileCloser {
 
 } // namespace
 
-DecodedPicture DecodeJpegFile(const std::string& path) {
+DecodedPicture DecodeJpegFile(const std::string& path, long long maxPixels, std::stop_token stop) {
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         throw JpegError(path + ": cannot be read");
@@ -53,6 +53,11 @@ DecodedPicture DecodeJpegFile(const std::string& path) {
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file.get());
     jpeg_read_header(&info, TRUE);
+    const long long width = info.image_width, height = info.image_height;
+    if (width * height > maxPixels) {
+        jpeg_destroy_decompress(&info);
+        throw JpegTooLarge(path, width, height);
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     picture.width = static_cast<int>(info.output_width);
@@ -60,6 +65,10 @@ DecodedPicture DecodeJpegFile(const std::string& path) {
     const size_t stride = static_cast<size_t>(info.output_width) * 3;
     picture.rgb.resize(stride * info.output_height);
     while (info.output_scanline < info.output_height) {
+        if (info.output_scanline % 64 == 0 && stop.stop_requested()) {
+            jpeg_destroy_decompress(&info);
+            throw JpegError(path + ": stopped");
+        }
         JSAMPROW row = picture.rgb.data() + stride * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
     }

@@ -2,12 +2,11 @@
 
 #include "core/text.h"
 #include "extras/shell_launch.h"
-#include "library/jpeg_decoder.h"
 #include "library/saved_files.h"
 #include "platform/message_boxes.h"
+#include "platform/qt_post.h"
 
 #include <QContextMenuEvent>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -30,7 +29,7 @@ QLabel* Title(const char* text, const char* name, QWidget* parent) {
 } // namespace
 
 LibraryPane::LibraryPane(LibraryServices services, QWidget* parent)
-    : QWidget(parent), m_services(std::move(services)) {
+    : QWidget(parent), m_services(std::move(services)), m_decoder(platform::PostTo(this)) {
     setObjectName("PnlLibrary");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -129,44 +128,40 @@ void LibraryPane::previewCurrent() {
         return;
     }
     m_services.showHint(core::ReplaceAll(kCurrentFileHint, "%s", *path));
-    if (PreviewKindOf(*path) == PreviewKind::Jpeg)
-        previewJpeg(*path);
-    else
-        previewPicture(*path);
+    m_decoder.run<PreviewOutcome>(
+        [path = *path](std::stop_token stop) { return DecodePreview(path, stop); },
+        [this, path = *path](PreviewOutcome& outcome) {
+            showPreview(path, outcome);
+            emit previewSettled();
+        });
 }
 
-void LibraryPane::showPicture(const QImage& picture) {
-    m_picture->setPixmap(QPixmap::fromImage(picture));
-    m_picture->resize(picture.size()); // natural size; the scroll box scrolls it
-    m_picture->show();
-    m_previewPane->show();
-}
-
-void LibraryPane::previewJpeg(const std::string& path) {
-    try {
-        const DecodedPicture decoded = DecodeJpegFile(path);
-        const QImage picture(decoded.rgb.data(), decoded.width, decoded.height,
-                             static_cast<qsizetype>(decoded.width) * 3, QImage::Format_RGB888);
-        showPicture(picture.copy());
-    } catch (const JpegError&) {
+void LibraryPane::showPreview(const std::string& path, PreviewOutcome& outcome) {
+    switch (outcome.kind) {
+    case PreviewOutcome::Kind::Picture:
+        m_picture->setPixmap(QPixmap::fromImage(std::move(outcome.picture)));
+        m_picture->resize(m_picture->pixmap().size()); // natural size; the box scrolls it
+        m_picture->show();
+        m_previewPane->show();
+        break;
+    case PreviewOutcome::Kind::TooLarge:
+        m_picture->hide();
+        m_previewPane->hide();
+        m_services.showHint(TooLargeHint(outcome));
+        break;
+    case PreviewOutcome::Kind::DamagedJpeg:
         // Whatever the file is, the browser may be able to show it.
         m_picture->hide();
         m_services.navigate(path);
         m_previewPane->show();
+        break;
+    case PreviewOutcome::Kind::NoPicture:
+        // No picture this program can read: the desktop's own application shows it.
+        m_picture->hide();
+        m_previewPane->hide();
+        extras::ShellOpen(*m_services.opener, path);
+        break;
     }
-}
-
-void LibraryPane::previewPicture(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
-    const QImage picture = reader.read();
-    if (!picture.isNull()) {
-        showPicture(picture);
-        return;
-    }
-    // No picture this program can read: the desktop's own application shows it.
-    m_picture->hide();
-    m_previewPane->hide();
-    extras::ShellOpen(*m_services.opener, path);
 }
 
 void LibraryPane::openCurrent() {

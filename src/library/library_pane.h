@@ -4,6 +4,9 @@
 // the preview under the list. A click previews, a double click (or a click on the preview, or
 // "打开文件") opens, the Delete key (or "删除文件") deletes the selected files.
 
+#include "core/latest_only.h"
+#include "library/preview_decoding.h"
+
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -48,18 +51,21 @@ public:
     // Refills the list from the picture folder; the file named `curPicName`, when listed, is
     // the current item (focused, not selected).
     void refresh(const std::string& curPicName);
+    // Decodes the current file off the window's thread and shows it when it is ready; emits
+    // previewSettled() then, whatever the file turned out to be.
     void previewCurrent();
     void openCurrent();
     void deleteSelected();
+
+signals:
+    void previewSettled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::optional<std::string> currentPath() const;
-    void showPicture(const QImage& picture);
-    void previewJpeg(const std::string& path);
-    void previewPicture(const std::string& path);
+    void showPreview(const std::string& path, PreviewOutcome& outcome);
 
     LibraryServices m_services;
     QListWidget* m_list;
@@ -69,6 +75,7 @@ private:
     QLabel* m_picture;
     int m_curPicIndex = 0;
     std::string m_curPicName;
+    core::LatestOnly m_decoder; // last: its threads end before the pane's parts go
 };
 
 } // namespace pg::library

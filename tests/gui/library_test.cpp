@@ -6,12 +6,15 @@
 #include "core/file_url.h"
 #include "dialogs/folder_rules.h"
 #include "gui_helpers.h"
+#include "library/library_pane.h"
 #include "library/saved_files.h"
+#include "support/hostile_files.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace pg::testing;
@@ -49,11 +52,15 @@ protected:
     void putFromSite(const std::string& name, const std::string& siteFile) {
         put(name, TempFolder::Read(SourceSitePath() + siteFile));
     }
+    // Clicks a listed file and waits until its preview has been decoded and shown.
     void click(const QString& name) {
         const auto items = list()->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
         const QRect rect = list()->visualItemRect(items[0]);
+        auto* pane = f.window->findChild<pg::library::LibraryPane*>("PnlLibrary");
+        QSignalSpy settled(pane, &pg::library::LibraryPane::previewSettled);
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+        ASSERT_TRUE(WaitUntil([&] { return settled.count() > 0; })) << name.toStdString();
     }
 
     MainWindowFixture f;
@@ -136,6 +143,18 @@ TEST_F(LibraryTest, previewsJpegPngADamagedJpegAndAMovie) {
     click("intro.swf");
     EXPECT_FALSE(previewPane()->isVisible());
     EXPECT_EQ(f.opener.opened, (std::vector<std::string>{web() + "/intro.swf"}));
+}
+
+TEST_F(LibraryTest, aPictureClaimingBillionsOfPixelsIsNotDecodedAndTheStatusLineSaysWhy) {
+    put("bomb.JPG", JpegBomb(65500, 65500));
+    putFromSite("photo.JPG", "img/photo.jpg");
+    leaveBox();
+    click("photo.JPG");
+    ASSERT_TRUE(previewPane()->isVisible());
+    click("bomb.JPG");
+    EXPECT_FALSE(previewPane()->isVisible());
+    EXPECT_EQ(hint(), "图片太大，无法预览（65500×65500 像素）");
+    EXPECT_TRUE(f.opener.opened.empty()) << "nor handed to another program";
 }
 
 TEST_F(LibraryTest, doubleClickAndAClickOnThePreviewOpenTheFile) {

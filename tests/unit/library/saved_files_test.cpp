@@ -1,5 +1,6 @@
 #include "library/jpeg_decoder.h"
 #include "library/saved_files.h"
+#include "support/hostile_files.h"
 #include "support/temp_folder.h"
 
 #include <filesystem>
@@ -98,4 +99,24 @@ TEST(JpegDecoder, decodesARealPictureAndRefusesDamagedOnes) {
     TempFolder::Write(folder.file("empty.JPG"), "");
     for (const char* name : {"cut.JPG", "text.JPG", "empty.JPG", "missing.JPG"})
         EXPECT_THROW(DecodeJpegFile(folder.file(name)), JpegError) << name;
+}
+
+TEST(JpegDecoder, aHeaderClaimingBillionsOfPixelsIsRefusedBeforeDecoding) {
+    TempFolder folder;
+    TempFolder::Write(folder.file("bomb.JPG"), pg::testing::JpegBomb(65500, 65500));
+    try {
+        DecodeJpegFile(folder.file("bomb.JPG"));
+        ADD_FAILURE() << "decoded";
+    } catch (const JpegTooLarge& e) {
+        EXPECT_EQ(e.width, 65500);
+        EXPECT_EQ(e.height, 65500);
+    }
+    // Within the limit, the same cut file is merely damaged.
+    TempFolder::Write(folder.file("small.JPG"), pg::testing::JpegBomb(64, 64));
+    try {
+        DecodeJpegFile(folder.file("small.JPG"));
+    } catch (const JpegTooLarge&) {
+        ADD_FAILURE() << "a small picture is not too large";
+    } catch (const JpegError&) {
+    }
 }
