@@ -19,7 +19,7 @@
 #include "library/library_pane.h"
 #include "platform/browser_pages.h"
 #include "platform/desktop_opener.h"
-#include "platform/home_trash.h"
+#include "platform/desktop_trash.h"
 #include "platform/message_boxes.h"
 #include "save/resource_window.h"
 
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     services.opener = &opener;
     services.browserPages = &pages;
 
-    pg::platform::HomeTrash trash(services.settingsFolder + "trash");
+    pg::platform::DesktopTrash trash(services.settingsFolder + "trash");
     pg::dialogs::NewFolderDialog newFolder(messages);
     pg::dialogs::FolderChooser chooser(messages, newFolder);
     services.trash = &trash;

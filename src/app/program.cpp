@@ -37,7 +37,7 @@ Program::Program(QApplication& app, ProgramOptions options) : m_messages(kApplic
     services.browserPages = m_browserPages.get();
 
     // What the windows share is made here and handed to each; they reach nothing globally.
-    m_trash = std::make_unique<platform::HomeTrash>(platform::DataHomeFolder());
+    m_trash = std::make_unique<platform::DesktopTrash>(platform::DataHomeFolder());
     m_newFolder = std::make_unique<dialogs::NewFolderDialog>(m_messages);
     m_folderChooser = std::make_unique<dialogs::FolderChooser>(m_messages, *m_newFolder);
     services.folderChooser = m_folderChooser.get();

@@ -8,7 +8,7 @@
 #include "extract/page_lists.h"
 #include "platform/desktop_browser_pages.h"
 #include "platform/desktop_opener.h"
-#include "platform/home_trash.h"
+#include "platform/desktop_trash.h"
 #include "platform/http_client.h"
 #include "platform/message_boxes.h"
 
@@ -48,7 +48,7 @@ private:
     platform::XdgDesktopOpener m_xdgOpener;
     platform::CurlHttpClient m_http;
     std::unique_ptr<platform::DesktopBrowserPages> m_browserPages;
-    std::unique_ptr<platform::HomeTrash> m_trash;
+    std::unique_ptr<platform::DesktopTrash> m_trash;
     std::unique_ptr<dialogs::NewFolderDialog> m_newFolder;
     std::unique_ptr<dialogs::FolderChooser> m_folderChooser;
     extract::PageLists m_lists;

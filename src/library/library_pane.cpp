@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -180,9 +181,22 @@ void LibraryPane::deleteSelected() {
         m_list->setFocus();
         return;
     }
-    if (const auto folder = m_services.folder())
-        DeleteSavedFiles(*folder, entries, *m_services.trash);
+    const auto folder = m_services.folder();
+    if (!folder)
+        return;
+    const auto refused = TrashSavedFiles(*folder, entries, *m_services.trash);
     refresh(m_curPicName);
+    if (refused.empty())
+        return;
+    // Nothing is removed for good unless the user says so, once for all of them.
+    QPointer<LibraryPane> pane(this);
+    m_services.messages->ask(RemoveForGoodQuestion(refused),
+                             [pane, folder = *folder, refused](bool yes) {
+                                 if (!yes || !pane)
+                                     return;
+                                 RemoveSavedFiles(folder, refused);
+                                 pane->refresh(pane->m_curPicName);
+                             });
 }
 
 } // namespace pg::library

@@ -1,5 +1,7 @@
 #include "library/saved_files.h"
 
+#include "core/hidden_characters.h"
+#include "core/percent_encoding.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -65,16 +67,36 @@ PreviewKind PreviewKindOf(std::string_view path) {
     return Upper(extension) == ".JPG" ? PreviewKind::Jpeg : PreviewKind::Picture;
 }
 
-int DeleteSavedFiles(const std::string& folder, const std::vector<std::string>& entries,
-                     platform::FileTrash& trash) {
-    int deleted = 0;
+std::vector<std::string> TrashSavedFiles(const std::string& folder,
+                                         const std::vector<std::string>& entries,
+                                         platform::FileTrash& trash) {
+    std::vector<std::string> refused;
     for (const auto& entry : entries) {
-        const std::string path = SavedFilePath(folder, entry);
-        std::error_code ec;
-        if (trash.moveToTrash(path) || std::filesystem::remove(path, ec))
-            ++deleted;
+        if (!trash.moveToTrash(SavedFilePath(folder, entry)))
+            refused.push_back(entry);
     }
-    return deleted;
+    return refused;
+}
+
+std::string RemoveForGoodQuestion(const std::vector<std::string>& entries, size_t shown) {
+    std::string question = kRemoveForGoodQuestion;
+    for (size_t i = 0; i < entries.size() && i < shown; ++i) {
+        question += "\n" + core::ReplaceHidden(entries[i], [](std::string_view bytes) {
+                        return core::PercentEncodeIf(bytes, [](unsigned char) { return true; });
+                    });
+    }
+    if (entries.size() > shown)
+        question += "\n……（另有 " + std::to_string(entries.size() - shown) + " 个文件）";
+    return question;
+}
+
+int RemoveSavedFiles(const std::string& folder, const std::vector<std::string>& entries) {
+    int removed = 0;
+    for (const auto& entry : entries) {
+        std::error_code ec;
+        removed += std::filesystem::remove(SavedFilePath(folder, entry), ec) ? 1 : 0;
+    }
+    return removed;
 }
 
 } // namespace pg::library

@@ -42,9 +42,21 @@ std::string SavedFilePath(const std::string& folder, const std::string& entry);
 enum class PreviewKind { Jpeg, Picture };
 PreviewKind PreviewKindOf(std::string_view path);
 
-// Deletes each named file of the folder: into the trash, or, where the trash cannot take it,
-// for good. A file that cannot be deleted either way is passed over. Returns how many went.
-int DeleteSavedFiles(const std::string& folder, const std::vector<std::string>& entries,
-                     platform::FileTrash& trash);
+inline constexpr const char* kRemoveForGoodQuestion = "以下文件无法移到回收站，要永久删除吗？";
+
+// Moves each named file of the folder into the trash. Returns the entries the trash could not
+// take, in order: they are still there.
+std::vector<std::string> TrashSavedFiles(const std::string& folder,
+                                         const std::vector<std::string>& entries,
+                                         platform::FileTrash& trash);
+
+// The question asked before the entries the trash refused are removed for good: the question,
+// then one name a line (hidden characters shown encoded), at most `shown` of them and a count
+// of the rest.
+std::string RemoveForGoodQuestion(const std::vector<std::string>& entries, size_t shown = 20);
+
+// Removes the named files of the folder for good, once the user has said so. A file that
+// cannot be removed is passed over. Returns how many went.
+int RemoveSavedFiles(const std::string& folder, const std::vector<std::string>& entries);
 
 } // namespace pg::library

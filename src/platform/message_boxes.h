@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -13,6 +14,9 @@ public:
     virtual void showMessage(const std::string& text) = 0;
     // A message that does not wait for the user (a page's alert): shown, and the caller goes on.
     virtual void showNotice(const std::string& text) = 0;
+    // A yes-or-no question, No the default; `answer` hears the user's choice later (closing
+    // the box is a No). The caller goes on meanwhile.
+    virtual void ask(const std::string& text, std::function<void(bool yes)> answer) = 0;
 };
 
 // The program's message boxes: a QMessageBox over the given window, modal for the user but
@@ -24,6 +28,7 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     void showMessage(const std::string& text) override;
     void showNotice(const std::string& text) override;
+    void ask(const std::string& text, std::function<void(bool yes)> answer) override;
 
 private:
     std::string m_title;

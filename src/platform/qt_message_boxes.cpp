@@ -29,4 +29,18 @@ void QtMessageBoxes::showNotice(const std::string& text) {
     box->show();
 }
 
+void QtMessageBoxes::ask(const std::string& text, std::function<void(bool yes)> answer) {
+    auto* box =
+        new QMessageBox(QMessageBox::Question, QString::fromStdString(m_title),
+                        QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QMessageBox::finished, box, [answer = std::move(answer)](int result) {
+        answer(result == QMessageBox::Yes);
+    });
+    box->show();
+}
+
 } // namespace pg::platform

@@ -8,7 +8,7 @@
 #include "extract/page_lists.h"
 #include "extras/site_pages.h"
 #include "platform/browser_pages.h"
-#include "platform/home_trash.h"
+#include "platform/desktop_trash.h"
 #include "platform/page_snapshot.h"
 #include "save/resource_window.h"
 #include "support/fakes.h"
@@ -130,7 +130,7 @@ public:
     RecordingMessages messages;
     RecordingOpener opener;
     platform::NoBrowserPages pages;
-    platform::HomeTrash trash{folder.slashed() + ".local/share"};
+    platform::DesktopTrash trash{folder.slashed() + ".local/share"};
     dialogs::NewFolderDialog newFolder{messages};
     dialogs::FolderChooser chooser{messages, newFolder};
     extract::PageLists lists;

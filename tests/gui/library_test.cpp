@@ -186,6 +186,26 @@ TEST_F(LibraryTest, deleteSendsTheSelectedFilesToTheTrashAndRefreshes) {
         EXPECT_TRUE(std::filesystem::exists(trash + name)) << "nothing is lost by a slip: " << name;
 }
 
+TEST_F(LibraryTest, whatNoTrashTakesIsRemovedOnlyAfterTheUserSaysYesOnce) {
+    // A trash that cannot be made: a file stands where its folder would.
+    std::filesystem::create_directories(f.folder.slashed() + ".local/share");
+    TempFolder::Write(f.folder.slashed() + ".local/share/Trash", "not a folder");
+    for (const char* name : {"a.gif", "b.gif"})
+        put(name, "GIF89a");
+    leaveBox();
+    list()->selectAll();
+    QTest::keyClick(list(), Qt::Key_Delete);
+    ASSERT_EQ(f.messages.asked.size(), 1u) << "one question for all the files";
+    EXPECT_EQ(f.messages.asked[0], "以下文件无法移到回收站，要永久删除吗？\na.gif\nb.gif");
+    EXPECT_EQ(listed(), (QStringList{"a.gif", "b.gif"})) << "No keeps them";
+
+    f.messages.answer = true;
+    list()->selectAll();
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_EQ(listed(), QStringList{});
+    EXPECT_FALSE(std::filesystem::exists(web() + "/a.gif"));
+}
+
 TEST_F(LibraryTest, theChooserConfirmsOrCancelsAndCancelNeverHandsBackAnOlderFolder) {
     std::filesystem::create_directories(f.folder.slashed() + "chosen");
     QTest::mouseClick(f.child<QPushButton>("BtnSelectPath"), Qt::LeftButton);

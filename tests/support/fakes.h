@@ -13,8 +13,15 @@ class RecordingMessages : public platform::MessageBoxes {
 public:
     void showMessage(const std::string& text) override { shown.push_back(text); }
     void showNotice(const std::string& text) override { notices.push_back(text); }
+    // Questions are answered with `answer`, at once.
+    void ask(const std::string& text, std::function<void(bool yes)> reply) override {
+        asked.push_back(text);
+        reply(answer);
+    }
     std::vector<std::string> shown;
     std::vector<std::string> notices;
+    std::vector<std::string> asked;
+    bool answer = false;
 };
 
 // Records what the desktop was asked to open; fails when told to.

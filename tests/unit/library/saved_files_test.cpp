@@ -71,18 +71,28 @@ TEST(SavedFiles, previewKindGoesByTheExtensionInCapitals) {
     EXPECT_EQ(SavedFilePath("/a/web", "x.png"), "/a/web/x.png");
 }
 
-TEST(SavedFiles, deletingTrashesAndRemovesWhatTheTrashRefuses) {
+TEST(SavedFiles, deletingTrashesAndKeepsWhatTheTrashRefusesUntilTheUserSaysSo) {
     TempFolder folder;
     for (const char* name : {"a.gif", "b.gif", "c.gif", "kept.gif"})
         TempFolder::Write(folder.file(name), "x");
     RecordingTrash trash;
     trash.refused = {"b.gif"};
-    const int deleted =
-        DeleteSavedFiles(folder.path().string(), {"a.gif", "b.gif", "c.gif", "gone.gif"}, trash);
-    EXPECT_EQ(deleted, 3);
-    EXPECT_EQ(trash.trashed,
-              (Strings{folder.file("a.gif"), folder.file("c.gif"), folder.file("gone.gif")}));
+    const Strings refused =
+        TrashSavedFiles(folder.path().string(), {"a.gif", "b.gif", "c.gif"}, trash);
+    EXPECT_EQ(refused, Strings{"b.gif"});
+    EXPECT_EQ(trash.trashed, (Strings{folder.file("a.gif"), folder.file("c.gif")}));
+    EXPECT_EQ(SavedFileNames(folder.path().string()), (Strings{"b.gif", "kept.gif"}))
+        << "nothing removed for good without asking";
+
+    EXPECT_EQ(RemoveSavedFiles(folder.path().string(), {"b.gif", "gone.gif"}), 1);
     EXPECT_EQ(SavedFileNames(folder.path().string()), (Strings{"kept.gif"}));
+}
+
+TEST(SavedFiles, theQuestionNamesTheFilesOnOneLineEach) {
+    EXPECT_EQ(RemoveForGoodQuestion({"a.gif", "rtl\xE2\x80\xAEgnp.sh", "b\nc.png"}),
+              "以下文件无法移到回收站，要永久删除吗？\na.gif\nrtl%E2%80%AEgnp.sh\nb%0Ac.png");
+    EXPECT_EQ(RemoveForGoodQuestion({"a", "b", "c", "d"}, 2),
+              "以下文件无法移到回收站，要永久删除吗？\na\nb\n……（另有 2 个文件）");
 }
 
 TEST(JpegDecoder, decodesARealPictureAndRefusesDamagedOnes) {
