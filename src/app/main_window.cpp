@@ -348,6 +348,7 @@ void MainWindow::loadSettings() {
         m_leftColumn->resize(s.LeftPanelWidth, m_leftColumn->height());
         m_curPicName = s.CurPicName;
         m_devToolsPort = s.DevToolsPort;
+        m_resourceWindow.MaxSaveBytes = s.MaxSaveMiB * 1024LL * 1024;
     });
 }
 
@@ -529,10 +530,10 @@ void MainWindow::extractionFinished(const extract::ExtractionResult& result) {
         if (result.report) {
             switchPane(true);
             m_resourceWindow.showReport(*result.report, extract::ReportListOf(result.kind),
-                                        result.pageIsLocal);
+                                        result.reach);
         }
         if (result.kind == extract::DocKind::Pictures || result.kind == extract::DocKind::Flash) {
-            m_resourceWindow.SaveAllFromLocalPage = result.pageIsLocal;
+            m_resourceWindow.SaveAllReach = result.reach;
             m_resourceWindow.finishProgress();
         }
         if (result.message)

@@ -27,13 +27,18 @@ bool SavesFiles(ExtractKind kind) {
     return kind == ExtractKind::Pictures || kind == ExtractKind::Flash || kind == ExtractKind::Css;
 }
 
-// The picture folder the program itself would use: the one in its settings.
-std::string SettingsPictureFolder() {
+// The picture folder and the save limit the program itself would use: its settings'.
+app::Settings ProgramSettings() {
     const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
     const std::string folder = platform::SettingsFolder(programFolder);
     const platform::IniFile settings(folder + app::kSettingsFileName);
-    return app::ReadSettings(settings, app::DefaultSettings(folder, "", platform::HomeFolder()))
-        .PicPath;
+    return app::ReadSettings(settings, app::DefaultSettings(folder, "", platform::HomeFolder()));
+}
+
+SaveTarget TargetOf(const ExtractRequest& request) {
+    const app::Settings settings = ProgramSettings();
+    return {request.folder ? *request.folder : settings.PicPath,
+            settings.MaxSaveMiB * 1024LL * 1024};
 }
 
 // The pages of one run, one after the other in the same engine. Each step is a callback of
@@ -42,8 +47,7 @@ class BatchRun {
 public:
     BatchRun(const ExtractRequest& request, std::ostream& out, std::ostream& err, bool showProgress)
         : m_request(request), m_out(out), m_err(err),
-          m_showProgress(showProgress && request.namePages),
-          m_folder(request.folder ? *request.folder : SettingsPictureFolder()),
+          m_showProgress(showProgress && request.namePages), m_target(TargetOf(request)),
           m_tally(request.urls.size()) {
         m_deadline.setSingleShot(true);
         m_deadline.setInterval(std::chrono::seconds(request.timeoutSeconds));
@@ -52,8 +56,8 @@ public:
 
     void start() {
         if (SavesFiles(m_request.kind) &&
-            !platform::IsWritableFolder(platform::EnsureFolder(m_folder)))
-            return stop(kCannotRead, "cannot write into the folder " + m_folder);
+            !platform::IsWritableFolder(platform::EnsureFolder(m_target.folder)))
+            return stop(kCannotRead, "cannot write into the folder " + m_target.folder);
         next();
     }
 
@@ -75,7 +79,7 @@ private:
             return finish(m_tally.exitCode());
         const std::string& address = m_request.urls[m_next++];
         m_page =
-            std::make_unique<PageRun>(m_request, address, m_folder, m_browserPage, m_http,
+            std::make_unique<PageRun>(m_request, address, m_target, m_browserPage, m_http,
                                       pageOutput(address), [this](int code) { pageEnded(code); });
         drawProgress();
         m_deadline.start();
@@ -159,7 +163,7 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_showProgress;
-    std::string m_folder;
+    SaveTarget m_target;
     BatchTally m_tally;
     QTimer m_deadline;
     platform::CurlHttpClient m_http;

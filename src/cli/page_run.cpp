@@ -29,10 +29,10 @@ extract::DocKind KindOf(ExtractKind kind) {
 
 } // namespace
 
-PageRun::PageRun(const ExtractRequest& request, std::string address, std::string folder,
+PageRun::PageRun(const ExtractRequest& request, std::string address, SaveTarget target,
                  browser::HeadlessPage& page, platform::HttpClient& http, PageOutput output,
                  std::function<void(int)> ended)
-    : m_request(request), m_address(std::move(address)), m_folder(std::move(folder)), m_http(http),
+    : m_request(request), m_address(std::move(address)), m_target(std::move(target)), m_http(http),
       m_output(std::move(output)), m_onEnded(std::move(ended)), m_page(page),
       m_extractor(m_page.view(), m_lists, *this, services()) {
     extract::CreatePageLists(m_lists);
@@ -115,8 +115,9 @@ void PageRun::saveAll(const extract::ExtractionResult& result) {
         m_request.kind == ExtractKind::Pictures ? *m_lists.PictureList : *m_lists.FlashList;
     save::BatchServices batch;
     batch.http = &m_http;
-    batch.policy.allowFile = result.pageIsLocal;
-    const std::string folder = platform::EnsureFolder(m_folder);
+    batch.policy = batch.policy.limitedTo(result.reach);
+    batch.policy.maxSaveBytes = m_target.maxBytes;
+    const std::string folder = platform::EnsureFolder(m_target.folder);
     const core::Post post = platform::PostTo(&m_context);
     m_saveJob.start(
         [this, addresses = list.entries(), folder, batch, post](std::stop_token stop) mutable {
@@ -152,7 +153,7 @@ extract::ExtractorServices PageRun::services() {
     extract::ExtractorServices s;
     s.http = &m_http;
     s.documentPass = !m_request.textOnly;
-    s.pictureFolder = [this] { return platform::EnsureFolder(m_folder); };
+    s.pictureFolder = [this] { return platform::EnsureFolder(m_target.folder); };
     s.post = platform::PostTo(&m_context);
     return s;
 }

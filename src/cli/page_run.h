@@ -27,12 +27,18 @@ struct PageOutput {
     std::function<void(const std::string& message)> complain;
 };
 
+// Where a page's files go: style sheets, and saved items; and the largest item saved.
+struct SaveTarget {
+    std::string folder;
+    long long maxBytes = platform::FetchPolicy::kDefaultMaxSaveBytes;
+};
+
 class PageRun : public extract::ExtractionOutput {
 public:
     // `ended` is called once, from the event loop, with the exit code a run of this page alone
     // would have: 0, kCannotRead or kSomeItemsFailed.
     // `page` is the run's browser page, which this page run loads; it outlives the page run.
-    PageRun(const ExtractRequest& request, std::string address, std::string folder,
+    PageRun(const ExtractRequest& request, std::string address, SaveTarget target,
             browser::HeadlessPage& page, platform::HttpClient& http, PageOutput output,
             std::function<void(int code)> ended);
     ~PageRun() override;
@@ -59,7 +65,7 @@ private:
     QObject m_context;
     const ExtractRequest& m_request;
     std::string m_address;
-    std::string m_folder;
+    SaveTarget m_target;
     platform::HttpClient& m_http;
     PageOutput m_output;
     std::function<void(int)> m_onEnded;

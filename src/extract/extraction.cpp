@@ -81,7 +81,7 @@ ExtractionResult RunExtraction(DocKind kind, const platform::PageSnapshot& page,
     HarvestServices services = given;
     services.failures = &result.failures;
     result.kind = kind;
-    result.pageIsLocal = IsLocalPage(page);
+    result.reach = ReachOf(page.url);
     switch (kind) {
     case DocKind::Text:
         lists.CurrentPageText = ReadPageText(page);

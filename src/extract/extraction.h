@@ -18,7 +18,7 @@ struct ExtractionResult {
     DocKind kind = DocKind::None;
     std::string text;                   // the text kind's title and body text
     std::optional<std::string> report;  // the picture, Flash and other kinds' report page
-    bool pageIsLocal = false;           // the report may show local pictures
+    platform::PageReach reach;          // local pictures in the report, what saves may fetch
     std::optional<std::string> message; // the style-sheet kind's message
     bool savedFilesChanged = false;     // style sheets were saved into the picture folder
     std::vector<FetchFailure> failures; // style sheets and frames that could not be had

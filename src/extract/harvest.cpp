@@ -17,9 +17,7 @@ namespace {
 
 platform::FetchPolicy PolicyFor(const platform::PageSnapshot& page,
                                 const HarvestServices& services) {
-    platform::FetchPolicy policy = services.policy;
-    policy.allowFile = IsLocalPage(page);
-    return policy;
+    return services.policy.limitedTo(ReachOf(page.url));
 }
 
 using Fetched = core::Outcome<platform::HttpResponse>;

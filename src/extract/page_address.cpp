@@ -1,6 +1,7 @@
 #include "extract/page_address.h"
 
 #include "core/text.h"
+#include "platform/url_check.h"
 
 #include <array>
 
@@ -33,6 +34,13 @@ bool IsFetchableAddress(std::string_view address, bool allowFile) {
     const std::string scheme = core::AsciiLower(address.substr(0, colon));
     return scheme == "http" || scheme == "https" || scheme == "ftp" ||
            (allowFile && scheme == "file");
+}
+
+platform::PageReach ReachOf(const std::string& pageUrl) {
+    platform::PageReach reach;
+    reach.localFiles = IsFileAddress(pageUrl);
+    reach.loopback = reach.localFiles || platform::IsLoopbackHost(platform::UrlHost(pageUrl));
+    return reach;
 }
 
 } // namespace pg::extract

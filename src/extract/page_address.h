@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/http_client.h"
+
+#include <string>
 #include <string_view>
 
 namespace pg::extract {
@@ -20,5 +23,10 @@ bool IsFileAddress(std::string_view address);
 // fetched later: its scheme is http, https or ftp, or file where local files are allowed (for
 // a page that is itself a local file). "javascript:", "data:" and the like never may.
 bool IsFetchableAddress(std::string_view address, bool allowFile);
+
+// How far fetches for the page at this address may reach: local files for a local file's
+// page; this machine's own servers for a page that is a local file or is itself served by
+// this machine (localhost, 127.0.0.0/8, ::1).
+platform::PageReach ReachOf(const std::string& pageUrl);
 
 } // namespace pg::extract

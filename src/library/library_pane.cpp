@@ -100,6 +100,7 @@ void LibraryPane::refresh(const std::string& curPicName) {
     if (folder.empty())
         return;
     const std::string wanted = std::filesystem::path(curPicName).filename().string();
+    RemoveStaleTemporaryFiles(folder);
     const std::vector<std::string> names = SavedFileNames(folder);
     for (size_t i = 0; i < names.size(); ++i) {
         m_list->addItem(QString::fromStdString(names[i]));

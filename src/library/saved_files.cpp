@@ -3,6 +3,7 @@
 #include "core/hidden_characters.h"
 #include "core/percent_encoding.h"
 #include "core/text.h"
+#include "platform/atomic_file.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -52,10 +53,28 @@ std::vector<std::string> SavedFileNames(const std::string& folder) {
     std::vector<std::string> paths;
     ListFolderFiles(folder.ends_with('/') ? folder : folder + "/", "", paths);
     std::vector<std::string> names;
-    for (const auto& path : paths)
-        names.push_back(std::filesystem::path(path).filename().string());
+    for (const auto& path : paths) {
+        std::string name = std::filesystem::path(path).filename().string();
+        if (!platform::IsTemporaryFileName(name))
+            names.push_back(std::move(name));
+    }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& folder, std::chrono::seconds age) {
+    namespace fs = std::filesystem;
+    const auto cutoff = fs::file_time_type::clock::now() - age;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileError;
+        if (platform::IsTemporaryFileName(it->path().filename().string()) &&
+            it->is_regular_file(fileError) && !it->is_symlink(fileError) &&
+            it->last_write_time(fileError) < cutoff && !fileError)
+            removed += fs::remove(it->path(), fileError) ? 1 : 0;
+    }
+    return removed;
 }
 
 std::string SavedFilePath(const std::string& folder, const std::string& entry) {

@@ -5,6 +5,7 @@
 
 #include "platform/file_trash.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,14 @@ std::optional<std::string> PictureFolderOf(std::string_view boxText,
 void ListFolderFiles(const std::string& folder, std::string_view mask,
                      std::vector<std::string>& list);
 
-// The names of the folder's files, sorted by name (folder order is arbitrary here).
+// The names of the folder's files, sorted by name (folder order is arbitrary here); the
+// temporary files of saves under way are not among them.
 std::vector<std::string> SavedFileNames(const std::string& folder);
+
+// Removes the temporary files that saves left in the folder when they could not clean up (the
+// program was killed) and that are older than `age`. Returns how many went.
+int RemoveStaleTemporaryFiles(const std::string& folder,
+                              std::chrono::seconds age = std::chrono::hours(24));
 
 // A listed file's path: the folder, "/" and the entry.
 std::string SavedFilePath(const std::string& folder, const std::string& entry);

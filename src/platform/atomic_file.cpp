@@ -1,6 +1,9 @@
 #include "platform/atomic_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -26,12 +29,27 @@ mode_t ProcessUmask() {
     return mask;
 }
 
+constexpr std::string_view kTemporaryPattern = ".pg-XXXXXX";
+
 } // namespace
+
+bool IsTemporaryFileName(std::string_view name) {
+    if (name.size() != kTemporaryPattern.size() || !name.starts_with(".pg-"))
+        return false;
+    for (const char c : name.substr(4)) {
+        const bool alnum =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum)
+            return false;
+    }
+    return true;
+}
 
 AtomicFile::AtomicFile(std::string target) : m_target(std::move(target)) {
     const std::filesystem::path folder = std::filesystem::path(m_target).parent_path();
     // A short name, whatever the target's: a legal name of 255 bytes must still be saveable.
-    m_temporary = (folder.empty() ? std::filesystem::path(".pg-XXXXXX") : folder / ".pg-XXXXXX");
+    const std::filesystem::path pattern(kTemporaryPattern);
+    m_temporary = (folder.empty() ? pattern : folder / pattern);
     const int fd = ::mkstemp(m_temporary.data());
     if (fd < 0)
         throw std::runtime_error(m_target + ": cannot create a file in that folder");
@@ -40,6 +58,18 @@ AtomicFile::AtomicFile(std::string target) : m_target(std::move(target)) {
         ::close(fd);
         ::unlink(m_temporary.c_str());
         throw std::runtime_error(m_target + ": cannot write");
+    }
+    // Whether the file system takes the target's name (its length, its characters) is asked
+    // now, before anything is written, not when the whole file is there to be renamed.
+    const int probe =
+        ::open(m_target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (probe >= 0) {
+        ::close(probe);
+        ::unlink(m_target.c_str());
+    } else if (errno != EEXIST) {
+        const std::string why = std::strerror(errno);
+        discard();
+        throw std::runtime_error(m_target + ": cannot be written (" + why + ")");
     }
 }
 

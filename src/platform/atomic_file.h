@@ -11,6 +11,10 @@
 
 namespace pg::platform {
 
+// Whether a file name is one of an AtomicFile's temporary files: ".pg-" and six more
+// characters, as mkstemp makes them.
+bool IsTemporaryFileName(std::string_view name);
+
 class AtomicFile {
 public:
     // Throws std::runtime_error when no temporary file can be made in the target's folder.

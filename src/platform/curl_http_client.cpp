@@ -1,10 +1,12 @@
 #include "platform/atomic_file.h"
 #include "platform/http_client.h"
+#include "platform/url_check.h"
 
 #include <cstdio>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <sys/socket.h>
 
 namespace pg::platform {
 
@@ -37,8 +39,41 @@ size_t AppendToText(char* data, size_t size, size_t count, void* target) {
     return bytes;
 }
 
+// Where a download's body goes: a file that may grow up to a limit, counted as written, after
+// the body was decoded.
+struct FileSink {
+    std::FILE* file;
+    long long limit;
+    long long written = 0;
+    bool tooLarge = false;
+};
+
 size_t WriteToFile(char* data, size_t size, size_t count, void* target) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(target)) * size;
+    auto* sink = static_cast<FileSink*>(target);
+    const size_t bytes = size * count;
+    if (sink->written + static_cast<long long>(bytes) > sink->limit) {
+        sink->tooLarge = true;
+        return 0; // libcurl ends the transfer
+    }
+    sink->written += static_cast<long long>(bytes);
+    return std::fwrite(data, 1, bytes, sink->file);
+}
+
+// Opens each connection's socket, unless it would reach this machine's own servers for a page
+// that may not: checked on the address connected to, so neither a name that resolves to the
+// loopback nor a redirect gets past it.
+struct SocketGuard {
+    bool allowLoopback = true;
+    bool refused = false;
+};
+
+curl_socket_t OpenSocket(void* target, curlsocktype, curl_sockaddr* address) {
+    auto* guard = static_cast<SocketGuard*>(target);
+    if (!guard->allowLoopback && IsLoopbackAddress(&address->addr)) {
+        guard->refused = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 struct ProgressTarget {
@@ -62,6 +97,8 @@ struct Request {
     CurlHandle handle{curl_easy_init()};
     HeaderList headers;
     ProgressTarget progress;
+    SocketGuard socketGuard;
+    CURLcode result = CURLE_OK;
     char error[CURL_ERROR_SIZE] = {};
 
     Request(const std::string& url, const FetchPolicy& policy, std::stop_token stop) {
@@ -90,6 +127,9 @@ struct Request {
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
         // Bodies come as the server sends them, compressed or not; they are kept decoded.
         curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+        socketGuard.allowLoopback = policy.allowLoopback;
+        curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+        curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &socketGuard);
         progress.stop = std::move(stop);
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
@@ -97,11 +137,19 @@ struct Request {
     }
 
     void perform(const std::string& url) {
-        const CURLcode rc = curl_easy_perform(handle.get());
+        const CURLcode rc = result = curl_easy_perform(handle.get());
         if (rc == CURLE_ABORTED_BY_CALLBACK)
             throw FetchError(url + ": cancelled");
+        if (socketGuard.refused)
+            throw FetchError(url + ": refused, as it leads to this machine's own server");
         if (rc != CURLE_OK)
             throw FetchError(url + ": " + (error[0] ? error : curl_easy_strerror(rc)));
+        // Followed redirects end at an answer; one still a redirect named nowhere to go.
+        long status = 0;
+        curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 300 && status < 400)
+            throw FetchError(url + ": a redirect (" + std::to_string(status) +
+                             ") without a destination");
     }
 
     std::string contentType() {
@@ -130,7 +178,7 @@ HttpResponse CurlHttpClient::doGet(const std::string& url, const FetchPolicy& po
     try {
         request.perform(url);
     } catch (const FetchError&) {
-        if (sink.tooLarge)
+        if (sink.tooLarge || request.result == CURLE_FILESIZE_EXCEEDED)
             throw FetchError(url + ": larger than " + std::to_string(policy.maxTextBytes) +
                              " bytes");
         throw;
@@ -150,9 +198,19 @@ void CurlHttpClient::doDownload(const std::string& url, const std::string& path,
     }
     Request request(url, policy, std::move(stop));
     request.progress.progress = &progress;
+    FileSink sink{file->stream(), policy.maxSaveBytes};
+    curl_easy_setopt(request.handle.get(), CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(policy.maxSaveBytes));
     curl_easy_setopt(request.handle.get(), CURLOPT_WRITEFUNCTION, WriteToFile);
-    curl_easy_setopt(request.handle.get(), CURLOPT_WRITEDATA, file->stream());
-    request.perform(url);
+    curl_easy_setopt(request.handle.get(), CURLOPT_WRITEDATA, &sink);
+    try {
+        request.perform(url);
+    } catch (const FetchError&) {
+        if (sink.tooLarge || request.result == CURLE_FILESIZE_EXCEEDED)
+            throw FetchError(url + ": larger than " + std::to_string(policy.maxSaveBytes) +
+                             " bytes");
+        throw;
+    }
     if (!file->commit())
         throw FetchError(path + ": cannot write");
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // HTTP GET and file download. Every request has a connect timeout, a low-speed timeout and
-// an overall deadline, follows at most 10 redirects, treats HTTP status 400 or above as a
-// failure and ends soon after its stop token is triggered, so no request can hang the program.
+// an overall deadline, follows at most 10 redirects, treats HTTP status 400 or above (and a
+// redirect that names no destination) as a failure and ends soon after its stop token is
+// triggered, so no request can hang the program.
 
 #include <functional>
 #include <stdexcept>
@@ -16,9 +17,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How far fetches made for a page may reach beyond the web: local files only for a page that
+// is itself a local file, and this machine's own servers (its loopback addresses) only for a
+// page on this machine, as browsers keep public pages from reaching local servers.
+struct PageReach {
+    bool localFiles = false;
+    bool loopback = false;
+};
+
 struct FetchPolicy {
     // Local files may be read only on behalf of a page that is itself a local file.
     bool allowFile = false;
+    // Whether a connection may go to this machine's loopback (127.0.0.0/8, ::1, and 0.0.0.0,
+    // which reaches it too), redirects included.
+    bool allowLoopback = true;
     long connectTimeoutMs = 10000;
     // A transfer slower than one byte a second for this long is given up.
     long lowSpeedSeconds = 20;
@@ -29,7 +41,20 @@ struct FetchPolicy {
     // A text fetched to be scanned (a style sheet, a frame) larger than this is given up:
     // real ones are well under a megabyte, and the scanners hold it in memory.
     long long maxTextBytes = 32LL * 1024 * 1024;
+    // A downloaded file larger than this, counted after decoding, is given up, and one whose
+    // announced length is larger is refused before anything is written.
+    long long maxSaveBytes = kDefaultMaxSaveBytes;
     long maxRedirects = 10;
+
+    static constexpr long long kDefaultMaxSaveBytes = 512LL * 1024 * 1024;
+
+    // The policy for fetches on behalf of a page that reaches as far as `reach`.
+    FetchPolicy limitedTo(PageReach reach) const {
+        FetchPolicy policy = *this;
+        policy.allowFile = reach.localFiles;
+        policy.allowLoopback = reach.loopback;
+        return policy;
+    }
 };
 
 struct HttpResponse {

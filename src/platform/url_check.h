@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct sockaddr;
+
 namespace pg::platform {
 
 // Whether libcurl's address parser takes the address whole: a scheme, and a well-formed host
@@ -12,5 +14,13 @@ bool IsWellFormedUrl(const std::string& address);
 // The host of a well-formed address, lower-cased, without brackets around an IPv6 address;
 // empty when it has none or does not parse.
 std::string UrlHost(const std::string& address);
+
+// Whether a host (as UrlHost gives it) names this machine: "localhost" and its subdomains,
+// 127.0.0.0/8, 0.0.0.0, "::1" and "::".
+bool IsLoopbackHost(const std::string& host);
+
+// Whether a socket address is this machine's: 127.0.0.0/8, 0.0.0.0/8, ::1, ::, and the same
+// IPv4 addresses mapped into IPv6.
+bool IsLoopbackAddress(const struct sockaddr* address);
 
 } // namespace pg::platform

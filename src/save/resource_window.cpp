@@ -142,10 +142,10 @@ void ResourceWindow::onHelpTipClicked() {
 }
 
 void ResourceWindow::showReport(const std::string& report, extract::ListKind kind,
-                                bool pageIsLocal) {
+                                platform::PageReach reach) {
     m_reportList = kind;
-    m_reportOfLocalPage = pageIsLocal;
-    m_report->showReport(report, pageIsLocal);
+    m_reportReach = reach;
+    m_report->showReport(report, reach.localFiles);
 }
 
 void ResourceWindow::showAndRaise() {
@@ -210,7 +210,8 @@ void ResourceWindow::saveAddress(const std::string& address) {
     request.addresses = {address};
     request.folder = SaveFolder;
     request.single = true;
-    request.allowFile = m_reportOfLocalPage;
+    request.reach = m_reportReach;
+    request.maxBytes = MaxSaveBytes;
     m_saver->enqueue(
         std::move(request),
         [this](long long done, long long total) { showDownloadProgress(done, total); },
@@ -270,7 +271,8 @@ void ResourceWindow::saveAllItems(std::function<void()> then) {
     SaveRequest request;
     request.addresses = std::move(addresses);
     request.folder = SaveFolder;
-    request.allowFile = SaveAllFromLocalPage;
+    request.reach = SaveAllReach;
+    request.maxBytes = MaxSaveBytes;
     m_saver->enqueue(
         std::move(request),
         [this](long long done, long long total) { showDownloadProgress(done, total); },

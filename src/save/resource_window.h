@@ -76,8 +76,11 @@ public:
     // Which list save-all saves: the pictures (true) or the Flash movies (false). Set by the
     // picture and Flash kinds when they start.
     bool SaveAllPictures = false;
-    // Whether that list came from a local page, whose local files it may then save.
-    bool SaveAllFromLocalPage = false;
+    // Where that list's page lets its items be fetched from: local files only for a local
+    // page, this machine's own servers only for a page on this machine.
+    platform::PageReach SaveAllReach;
+    // The largest file a save writes (the settings' "MaxSaveMiB").
+    long long MaxSaveBytes = platform::FetchPolicy::kDefaultMaxSaveBytes;
     // The folder of the last save-all-as; kept in the settings.
     std::string DefaultSavePath;
 
@@ -100,7 +103,7 @@ public:
 
     // Shows the report of the list `kind`. Local pictures show, and local files are saved,
     // only in the report of a local page.
-    void showReport(const std::string& report, extract::ListKind kind, bool pageIsLocal);
+    void showReport(const std::string& report, extract::ListKind kind, platform::PageReach reach);
 
 private:
     void buildControls();
@@ -115,7 +118,7 @@ private:
     ResourceWindowServices m_services;
     SaveHost* m_host = nullptr;
     std::optional<extract::ListKind> m_reportList;
-    bool m_reportOfLocalPage = false;
+    platform::PageReach m_reportReach;
 
     browser::ReportView* m_report = nullptr;
     QPushButton* m_saveAll = nullptr;

@@ -75,8 +75,8 @@ void Saver::work(std::stop_token stop) {
 std::vector<SaveOutcome> Saver::run(const Job& job, std::stop_token stop) {
     BatchServices batch;
     batch.http = m_services.http;
-    batch.policy = m_services.policy;
-    batch.policy.allowFile = job.request.allowFile;
+    batch.policy = m_services.policy.limitedTo(job.request.reach);
+    batch.policy.maxSaveBytes = job.request.maxBytes;
     batch.parallel = m_services.parallel;
     batch.perHost = m_services.perHost;
     batch.stop = stop;

@@ -25,7 +25,8 @@ struct SaveRequest {
     // A click save: one address under its plain name, replacing an older file of that name.
     // Otherwise a save-all, with batch names.
     bool single = false;
-    bool allowFile = false; // local files, only for the report of a local page
+    platform::PageReach reach; // where the report's page lets its items be fetched from
+    long long maxBytes = platform::FetchPolicy::kDefaultMaxSaveBytes; // of each saved file
 };
 
 struct SaverServices {

@@ -1,6 +1,7 @@
 #include "save/saving_rules.h"
 
 #include "core/encoding.h"
+#include "core/hidden_characters.h"
 #include "core/text.h"
 
 #include <array>
@@ -97,7 +98,11 @@ std::optional<std::string> SaveName(std::string_view address) {
         if (std::string_view("\\:*?\"<>|").find(c) != std::string_view::npos)
             c = '_';
     }
-    return name;
+    // An invisible format character (a bidirectional override above all) would make the name
+    // show as another: "rtl\u202Egnp.sh" as "rtlhs.png".
+    return core::ReplaceHidden(name, [](std::string_view bytes) {
+        return bytes.size() == 1 ? std::string(bytes) : std::string("_");
+    });
 }
 
 std::vector<std::optional<std::string>> BatchNames(const std::vector<std::string>& addresses) {

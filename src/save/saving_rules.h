@@ -22,7 +22,8 @@ bool IsArchiveAddress(std::string_view address);
 
 // The file name an address is saved under: the last segment of its path, without query and
 // fragment, percent-escapes decoded when that gives UTF-8 (as browsers name downloads), and
-// \ : * ? " < > | (which removable drives refuse) made "_". Nothing when no safe name can be
+// \ : * ? " < > | (which removable drives refuse) and invisible format characters (Unicode
+// category Cf, such as bidirectional overrides) made "_". Nothing when no safe name can be
 // made: empty, "." or "..", or holding "/" or a control byte once decoded.
 std::optional<std::string> SaveName(std::string_view address);
 

@@ -7,6 +7,9 @@
 //   /inflate/N        streams N bytes of text, without a length announced beforehand
 //   /redirect?to=URL  sends the client elsewhere
 //   /gzip[/NAME]      answers compressed, whatever the client asked for
+//   /claims/N[/NAME]  announces a body of N bytes, then sends a few and drops the connection
+//   /bomb/N[/NAME]    a gzip-compressed body of N zero bytes: a few kilobytes a hundred MB
+//   /nowhere          a redirect (302) that names no destination
 // Everything else is served from the handlers a test adds before start().
 
 #include "support/test_server.h"
@@ -24,6 +27,7 @@ public:
     httplib::Server& server() { return m_server.server(); }
     void start() { m_server.start(); }
     std::string url(const std::string& path) const { return m_server.url(path); }
+    int port() const { return m_server.port(); }
 
     // The plain text /gzip answers with, once uncompressed.
     static const std::string& GzipText();

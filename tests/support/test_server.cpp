@@ -1,7 +1,9 @@
 #include "support/test_server.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace pg::testing {
 
@@ -22,6 +24,9 @@ void TestServer::start() {
         throw std::runtime_error("test server could not bind");
     // The socket already listens, so requests queue until the thread starts accepting.
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // A stop before the loop runs would be missed, and the loop would then never end.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string TestServer::url(const std::string& path) const {

@@ -205,7 +205,7 @@ TEST_F(DispatcherTest, pictureKindScansMarkupStyleSheetsAndFramesIntoAReport) {
     EXPECT_NE(result.report->find("图片提取"), std::string::npos);
     EXPECT_NE(result.report->find("<img src=\"http://example.org/a/f/pic.jpg\""),
               std::string::npos);
-    EXPECT_FALSE(result.pageIsLocal);
+    EXPECT_FALSE(result.reach.localFiles);
     EXPECT_TRUE(result.savedFilesChanged);
     EXPECT_EQ(pg::testing::TempFolder::Read(pictureFolder() + "/site.css").substr(0, 4), "body");
 }

@@ -130,3 +130,16 @@ TEST(JpegDecoder, aHeaderClaimingBillionsOfPixelsIsRefusedBeforeDecoding) {
     } catch (const JpegError&) {
     }
 }
+
+TEST(SavedFiles, temporaryFilesOfSavesAreNotListedAndStaleOnesGo) {
+    TempFolder folder;
+    for (const char* name : {".pg-a1B2c3", ".pg-Old123", ".pg-longer1", "x.png"})
+        TempFolder::Write(folder.file(name), "x");
+    std::filesystem::last_write_time(folder.file(".pg-Old123"),
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::hours(25));
+    EXPECT_EQ(SavedFileNames(folder.path().string()), (Strings{".pg-longer1", "x.png"}));
+    EXPECT_EQ(RemoveStaleTemporaryFiles(folder.path().string()), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.file(".pg-Old123")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file(".pg-a1B2c3"))) << "a save may be under way";
+}

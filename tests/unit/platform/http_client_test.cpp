@@ -1,11 +1,14 @@
 #include "platform/http_client.h"
+#include "platform/url_check.h"
 #include "support/hostile_server.h"
 #include "support/silent_server.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <netinet/in.h>
 #include <sys/resource.h>
 #include <thread>
 
@@ -195,4 +198,98 @@ TEST_F(HostileHttpTest, redirectsToLocalFilesAreRefusedEvenForALocalPage) {
     FetchPolicy local;
     local.allowFile = true;
     EXPECT_THROW(client.get(s_server->url("/redirect?to=file:///etc/hostname"), local), FetchError);
+}
+
+TEST_F(HostileHttpTest, aSavedFileOverTheLimitIsRefusedAndLeavesNothing) {
+    TempFolder folder;
+    FetchPolicy small;
+    small.maxSaveBytes = 1 << 20;
+    struct Case {
+        std::string path;
+        FetchPolicy policy;
+    };
+    const Case cases[] = {
+        {"/claims/5368709120", FetchPolicy{}}, // 5 GiB announced: refused before a byte
+        {"/inflate/8388608", small},           // no length announced: cut at the limit
+        {"/bomb/67108864", small},             // a few kB that inflate to 64 MiB
+    };
+    for (const auto& c : cases) {
+        try {
+            client.download(s_server->url(c.path), folder.file("x.png"), c.policy);
+            ADD_FAILURE() << c.path << " was saved, "
+                          << std::filesystem::file_size(folder.file("x.png")) << " bytes";
+        } catch (const FetchError& e) {
+            EXPECT_NE(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << c.path << ": nothing left";
+    }
+    client.download(s_server->url("/inflate/1000000"), folder.file("x.png"), small);
+    EXPECT_EQ(std::filesystem::file_size(folder.file("x.png")), 1000000u) << "under the limit";
+}
+
+TEST_F(HostileHttpTest, aRedirectWithoutADestinationIsAFailureNotABody) {
+    EXPECT_THROW(client.get(s_server->url("/nowhere"), FetchPolicy{}), FetchError);
+    TempFolder folder;
+    EXPECT_THROW(client.download(s_server->url("/nowhere"), folder.file("x.png"), FetchPolicy{}),
+                 FetchError);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(HostileHttpTest, aNameTheFolderCannotTakeFailsBeforeTheRequestIsMade) {
+    TempFolder folder;
+    FetchPolicy policy;
+    policy.deadlineMs = 10000; // only if the name were tried last would this be reached
+    try {
+        client.download(s_server->url("/hang"), folder.file(std::string(300, 'x') + ".png"),
+                        policy);
+        ADD_FAILURE() << "saved under a name longer than any folder takes";
+    } catch (const FetchError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot be written"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(HostileHttpTest, aPublicPagesFetchesNeverReachThisMachinesOwnServers) {
+    FetchPolicy remote = FetchPolicy{}.limitedTo({});
+    TempFolder folder;
+    for (const std::string& address :
+         {s_server->url("/gzip"), "http://localhost:" + std::to_string(s_server->port()) + "/gzip",
+          "http://0.0.0.0:" + std::to_string(s_server->port()) + "/gzip"}) {
+        try {
+            client.get(address, remote);
+            ADD_FAILURE() << address;
+        } catch (const FetchError& e) {
+            EXPECT_NE(std::string(e.what()).find("this machine's own server"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_THROW(client.download(address, folder.file("x.css"), remote), FetchError);
+    }
+    // A page on this machine may.
+    EXPECT_EQ(client.get(s_server->url("/gzip"), FetchPolicy{}.limitedTo({false, true})).body,
+              pg::testing::HostileServer::GzipText());
+}
+
+TEST(LoopbackTest, hostsAndAddressesOfThisMachine) {
+    for (const char* host :
+         {"localhost", "a.localhost", "127.0.0.1", "127.8.9.10", "::1", "::", "0.0.0.0"})
+        EXPECT_TRUE(pg::platform::IsLoopbackHost(host)) << host;
+    for (const char* host :
+         {"example.org", "128.0.0.1", "10.0.0.1", "localhost.example.org", "::2", ""})
+        EXPECT_FALSE(pg::platform::IsLoopbackHost(host)) << host;
+    const auto v4 = [](const char* text) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, text, &a.sin_addr);
+        return pg::platform::IsLoopbackAddress(reinterpret_cast<sockaddr*>(&a));
+    };
+    const auto v6 = [](const char* text) {
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        inet_pton(AF_INET6, text, &a.sin6_addr);
+        return pg::platform::IsLoopbackAddress(reinterpret_cast<sockaddr*>(&a));
+    };
+    EXPECT_TRUE(v4("127.0.0.1") && v4("127.255.0.1") && v4("0.0.0.0"));
+    EXPECT_FALSE(v4("93.184.216.34") || v4("10.1.2.3"));
+    EXPECT_TRUE(v6("::1") && v6("::") && v6("::ffff:127.0.0.1"));
+    EXPECT_FALSE(v6("2001:db8::1") || v6("::ffff:93.184.216.34"));
 }

@@ -40,6 +40,7 @@ protected:
             r.addresses.push_back(server.url(path));
         r.folder = folder.path().string();
         r.single = single;
+        r.reach.loopback = true; // the page is served by this machine, as its items are
         return r;
     }
 

@@ -56,6 +56,10 @@ TEST(SavingRules, fileNamesAreSafeAndReadable) {
         {"http://e.org/a%0Ab.png", std::nullopt},
         {"http://e.org/a%00b.png", std::nullopt},
         {"x.gif", "x.gif"},
+        // Invisible format characters would make a name show as another.
+        {"http://e.org/rtl%E2%80%AEgnp.sh", "rtl_gnp.sh"},
+        {"http://e.org/a%E2%81%A6b%E2%80%8Bc%C2%ADd.png", "a_b_c_d.png"},
+        {"http://e.org/a%C2%85b.png", "a_b.png"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SaveName(c.address), c.name) << c.address;
