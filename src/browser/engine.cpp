@@ -22,9 +22,10 @@ void PrepareBrowserEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-EngineLifetime::EngineLifetime() {
+EngineLifetime::EngineLifetime(Orphans orphans) {
     PrepareBrowserEngine();
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    if (orphans == Orphans::Adopted)
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 }
 
 namespace {

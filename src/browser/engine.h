@@ -9,11 +9,16 @@ void PrepareBrowserEngine();
 
 // The browser engine's lifetime in a program: made before the application object, it prepares
 // the engine; ended after it, it waits (briefly) for the engine's helper processes, so none
-// is left behind as a zombie. The engine's helpers are reparented to this process when their
-// own parent ends first, so it can reap them all.
+// is left behind as a zombie.
 class EngineLifetime {
 public:
-    EngineLifetime();
+    // Whether orphaned descendants are reparented to this process. The command line adopts
+    // them, so the engine's helpers whose own parent ended first are reaped when it ends. The
+    // window program does not: the desktop's openers (xdg-open forks and leaves its children)
+    // would become its zombies, and nothing there may reap children that are not its own.
+    enum class Orphans { LeftToInit, Adopted };
+
+    explicit EngineLifetime(Orphans orphans = Orphans::LeftToInit);
     ~EngineLifetime();
     EngineLifetime(const EngineLifetime&) = delete;
     EngineLifetime& operator=(const EngineLifetime&) = delete;

@@ -6,24 +6,42 @@ namespace pg::browser {
 
 HeadlessPage::HeadlessPage() : m_view(new PageView(&m_parent)) {
     m_view->view()->resize(1024, 768);
-    m_view->setEvents({{}, {}, [this](bool ok) {
-                           if (!m_done)
-                               return;
-                           auto done = std::move(m_done);
-                           m_done = nullptr;
-                           done(ok && !m_view->lastLoadFailed());
-                       }});
+    m_view->setEvents({{}, {}, [this](bool ok) { loaded(ok); }});
 }
 
 void HeadlessPage::load(const std::string& address, std::function<void(bool loaded)> done) {
+    ++m_loads;
     m_done = std::move(done);
-    m_view->navigate(address);
+    m_address = address;
+    m_clearing = true;
+    m_view->loadText("<!DOCTYPE html><html><body></body></html>", "about:blank");
+}
+
+void HeadlessPage::loaded(bool ok) {
+    if (!m_done)
+        return;
+    if (m_clearing) {
+        m_clearing = false;
+        try {
+            m_view->navigate(m_address);
+        } catch (const platform::NavigationError&) {
+            std::exchange(m_done, nullptr)(false);
+        }
+        return;
+    }
+    if (!ok || m_view->lastLoadFailed())
+        return std::exchange(m_done, nullptr)(false);
+    m_view->askShowsLastLoad([this, load = m_loads](bool current) {
+        if (m_done && load == m_loads)
+            std::exchange(m_done, nullptr)(current);
+    });
 }
 
 void HeadlessPage::abandon() {
     if (!m_done)
         return;
     m_done = nullptr;
+    m_clearing = false;
     m_view->view()->stop();
 }
 

@@ -17,16 +17,23 @@ public:
     PageView& view() { return *m_view; }
 
     // Loads the address; `done` is called once, from the event loop, with whether the page
-    // arrived (no network error, no HTTP status of 400 or above). Throws
+    // arrived (no network error, no HTTP status of 400 or above, and a document of its own).
+    // Every page starts from a blank document of its own, so nothing shown before (the page
+    // before, the view's first empty document) can stand in for one that never came. Throws
     // platform::NavigationError when the address is no browser address.
     void load(const std::string& address, std::function<void(bool loaded)> done);
     // Stops a load under way; its `done` is not called.
     void abandon();
 
 private:
+    void loaded(bool ok);
+
     QWidget m_parent; // never shown
     PageView* m_view;
     std::function<void(bool)> m_done;
+    std::string m_address;   // the page to load once the blank document is there
+    bool m_clearing = false; // the blank document is loading
+    unsigned m_loads = 0;    // counts load() calls, so an answer about an older one is dropped
 };
 
 } // namespace pg::browser

@@ -48,6 +48,14 @@ constexpr quint32 kWatchWorld = QWebEngineScript::UserWorld + 11;
 // whether it has been parsed.
 const char* kWatchScript = "[performance.timeOrigin, document.readyState]";
 
+// Marks the document with a load number unless it has one (`mark`), or tells whether its mark
+// is that number. The mark lives in our world's globals, which every new document replaces.
+QString LoadMarkScript(unsigned load, bool mark) {
+    const QString n = QString::number(load);
+    return mark ? QStringLiteral("if (window.pgLoad === undefined) window.pgLoad = %1;").arg(n)
+                : QStringLiteral("window.pgLoad === %1").arg(n);
+}
+
 qint64 NowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
@@ -146,9 +154,27 @@ void PageView::complete(bool ok) {
     if (m_completed)
         return; // the grace period already reported this load
     m_completed = true;
+    // The shown document is marked with the first load that completed on it; a later load
+    // that finds an older mark knows no document of its own came.
+    m_view->page()->runJavaScript(LoadMarkScript(m_load, true), kWatchWorld);
     qCDebug(lcWebView) << "document complete" << m_view->url() << ok;
     if (m_events.documentComplete)
         m_events.documentComplete(ok);
+}
+
+void PageView::askShowsLastLoad(std::function<void(bool current)> answer) {
+    auto pending = std::make_shared<std::function<void(bool)>>(std::move(answer));
+    auto finish = [pending](bool current) {
+        if (*pending)
+            std::exchange(*pending, nullptr)(current);
+    };
+    QTimer::singleShot(kCurrentAnswerMs, this, [finish] { finish(true); });
+    QPointer<PageView> self(this);
+    m_view->page()->runJavaScript(LoadMarkScript(m_load, false), kWatchWorld,
+                                  [self, finish](const QVariant& answer) {
+                                      if (self)
+                                          finish(answer.toBool());
+                                  });
 }
 
 QWidget* PageView::widget() const {

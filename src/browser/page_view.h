@@ -35,6 +35,13 @@ public:
     void readDocument(std::function<void(const platform::PageSnapshot&)> done) override;
     bool lastLoadFailed() const override { return m_lastLoadFailed; }
 
+    // Asks whether the shown document is the one the last load produced, not one left from
+    // before it, as when the engine drops a navigation without a word. `answer` is called once,
+    // from the event loop; a page too busy to answer within kCurrentAnswerMs counts as current, and
+    // its read will say it is busy.
+    void askShowsLastLoad(std::function<void(bool current)> answer);
+    static constexpr int kCurrentAnswerMs = 3000;
+
     // How long readDocument waits for a busy page before it gives up on it.
     static constexpr int kReadTimeoutMs = 15000;
     // How long, after its document is parsed, a page may wait for the rest.

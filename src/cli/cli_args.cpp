@@ -159,6 +159,12 @@ std::variant<Request, UsageError> ParseLinks(const std::vector<std::string>& arg
 std::optional<std::string> RefusedAddress(const std::string& text) {
     if (core::TrimView(text).empty())
         return "extract needs a URL";
+    // A control byte inside an address (a NUL from a damaged list, a line break) makes it no
+    // address at all, whatever a browser would do with the rest.
+    for (const char c : core::TrimView(text)) {
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            return "not a well-formed address: " + text;
+    }
     static const char* kRefused[] = {
         "javascript:", "data:", "chrome:", "about:", "blob:", "vbscript:", "view-source:"};
     for (const char* scheme : kRefused) {

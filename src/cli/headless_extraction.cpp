@@ -182,7 +182,7 @@ int RunHeadlessExtraction(const ExtractRequest& request, std::ostream& out, std:
     static int argc = 1;
     static char name[] = "pagegleaner-cli";
     static char* argv[] = {name, nullptr};
-    const browser::EngineLifetime engine;
+    const browser::EngineLifetime engine(browser::EngineLifetime::Orphans::Adopted);
     QApplication application(argc, argv);
 
     BatchRun run(request, out, err, showProgress);

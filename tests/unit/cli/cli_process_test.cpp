@@ -165,6 +165,27 @@ TEST_F(CliProcessTest, aBatchRunsEveryPageAndGoesOnPastTheOnesThatFail) {
         << text.out();
 }
 
+// A page's results are never another's: a page whose load leaves no document of its own (the
+// engine drops an address holding an encoded NUL without a word) fails, instead of being read
+// from the error page shown before it; an address holding a raw control byte is no address.
+TEST_F(CliProcessTest, aBatchNeverCreditsOnePagesDocumentToTheNext) {
+    const std::string list = home.file("pages.txt");
+    pg::testing::TempFolder::Write(list, "/nonexistent-1.html\nfile:///tmp/a%00b.html\n" +
+                                             std::string("/tmp/a\0b.html\n", 15));
+    ChildProcess run(kProgram, {"extract", "pictures", "--input", list}, environment());
+    EXPECT_EQ(run.wait(), 1) << "no page could be had";
+    EXPECT_EQ(run.out(), "") << "nothing from the first page's error page";
+    EXPECT_NE(run.err().find("file:///tmp/a%00b.html\tcannot load"), std::string::npos)
+        << run.err();
+    EXPECT_NE(run.err().find("not a well-formed address: /tmp/ab.html"), std::string::npos)
+        << run.err();
+
+    pg::testing::TempFolder::Write(list, std::string("/tmp/a\0b.html\n", 15));
+    ChildProcess alone(kProgram, {"extract", "pictures", "--input", list}, environment());
+    EXPECT_EQ(alone.wait(), 1);
+    EXPECT_EQ(alone.out(), "");
+}
+
 // On a terminal a batch keeps one line of progress on standard error, and clears it at the end.
 TEST_F(CliProcessTest, aBatchOnATerminalShowsItsProgress) {
     const std::string page = servePage("<img src=a.gif>");
