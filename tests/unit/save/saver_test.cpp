@@ -4,7 +4,9 @@
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace pg::save;
 using pg::testing::TempFolder;
@@ -111,4 +113,27 @@ TEST_F(SaverTest, endingTheSaverEndsItsWorkAndNothingReportsAfterwards) {
     owner.runPending();
     EXPECT_EQ(reports, 0);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "no partial file is left";
+}
+
+// The download threads of a save-all report after every address; the saver may end while
+// they do. Run under ThreadSanitizer (scripts/test does), this shows any race between them.
+TEST_F(SaverTest, endingTheSaverWhileASaveAllReportsIsSafe) {
+    std::atomic<int> served{0};
+    server.server().Get(R"(/many/(\d+)\.png)",
+                        [&served](const httplib::Request&, httplib::Response& res) {
+                            ++served;
+                            res.set_content("p", "image/png");
+                        });
+    for (int round = 0; round < 5; ++round) {
+        auto saver = makeSaver();
+        std::vector<std::string> paths;
+        for (int i = 0; i < 200; ++i)
+            paths.push_back("/many/" + std::to_string(round * 1000 + i) + ".png");
+        saver->enqueue(request(paths, false), [](long long, long long) {}, {});
+        const int before = served;
+        while (served < before + 20)
+            std::this_thread::yield();
+        saver.reset();
+        owner.runPending();
+    }
 }
