@@ -154,3 +154,22 @@ TEST_F(PickerTest, nineEntriesShowWholeAndTenScroll) {
         EXPECT_EQ(picker()->height(), count == 9 ? 153 : 165) << count << " entries";
     }
 }
+
+// Any program of the user's can write a session file or answer on the DevTools port: entries
+// that would run script or read local files are never listed, and the rest show what they are.
+TEST_F(PickerTest, hostileEntriesAreLeftOutAndHiddenCharactersShown) {
+    tabs({"javascript:fetch('file:///etc/hostname')//http://x.example/",
+          "data:text/html,<script>alert(1)</script>http://x.example/",
+          "file:///etc/hostname?http://x.example/", "view-source:http://x.example/",
+          "http://e.example/rtl\u202Egnp.exe"});
+    devToolsList = R"([{"type":"page","url":"javascript:alert(1)//http://x.example/"},
+                       {"type":"page","url":"http://d.example/a\nb"}])";
+    create(devTools.port());
+    ASSERT_TRUE(openWithDown(2));
+    EXPECT_EQ(entries(),
+              (Strings{"http://d.example/a%0Ab", "http://e.example/rtl%E2%80%AEgnp.exe"}));
+    list()->setCurrentRow(1);
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(box()->text().toStdString(), "http://e.example/rtl%E2%80%AEgnp.exe")
+        << "the picked entry is navigated as it is shown";
+}

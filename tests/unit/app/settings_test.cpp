@@ -5,6 +5,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 using namespace pg::app;
 using pg::platform::IniFile;
@@ -44,6 +46,19 @@ TEST_F(SettingsTest, presentValuesWinAndBadNumbersTakeDefaults) {
     EXPECT_EQ(s.DocType, 0);
     EXPECT_EQ(s.LeftPanelWidth, 250);
     EXPECT_EQ(s.CurPicName, "a b.JPG") << "values are trimmed, as profile files are read";
+}
+
+TEST_F(SettingsTest, theSaveLimitIsReadInMiBAndNothingBelowOneCounts) {
+    for (const auto& [text, mib] :
+         std::vector<std::pair<std::string, long long>>{{"", 512},
+                                                        {"MaxSaveMiB=2048\n", 2048},
+                                                        {"MaxSaveMiB=0\n", 512},
+                                                        {"MaxSaveMiB=-5\n", 512},
+                                                        {"MaxSaveMiB=lots\n", 512}}) {
+        write("[default]\n" + text);
+        IniFile ini(m_path);
+        EXPECT_EQ(ReadSettings(ini, m_defaults).MaxSaveMiB, mib) << text;
+    }
 }
 
 TEST_F(SettingsTest, writesTheSixKeysInOrder) {
