@@ -1,13 +1,11 @@
 #include "browser/engine.h"
 
+#include "platform/child_processes.h"
+
 #include <QCoreApplication>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -33,24 +31,9 @@ namespace {
 // The engine's helper processes that are children of this process right now.
 std::vector<pid_t> HelperChildren() {
     std::vector<pid_t> helpers;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // pid (comm) state ppid ...: the command may hold blanks, so read from its ")".
-        const size_t open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 1));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == ::getpid() && line.substr(open + 1, close - open - 1) == "QtWebEngineProc")
-            helpers.push_back(static_cast<pid_t>(std::stol(name)));
+    for (const auto& child : platform::ChildProcessesOf(::getpid())) {
+        if (child.command == "QtWebEngineProc")
+            helpers.push_back(child.pid);
     }
     return helpers;
 }

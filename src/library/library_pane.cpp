@@ -151,6 +151,11 @@ void LibraryPane::showPreview(const std::string& path, PreviewOutcome& outcome) 
         m_previewPane->hide();
         m_services.showHint(TooLargeHint(outcome));
         break;
+    case PreviewOutcome::Kind::Failed:
+        m_picture->hide();
+        m_previewPane->hide();
+        m_services.showHint(kPreviewFailedHint);
+        break;
     case PreviewOutcome::Kind::DamagedJpeg:
         // Whatever the file is, the browser may be able to show it.
         m_picture->hide();

@@ -55,6 +55,9 @@ PreviewOutcome DecodePreview(const std::string& path, std::stop_token stop) {
     } catch (const std::bad_alloc&) {
         // Within the limit, yet more than this machine could give it.
         return TooLarge(0, 0);
+    } catch (const std::exception&) {
+        // The preview runs on a thread of its own: nothing may escape it.
+        return {PreviewOutcome::Kind::Failed, {}};
     }
 }
 

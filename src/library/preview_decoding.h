@@ -16,6 +16,7 @@ struct PreviewOutcome {
         TooLarge,    // more pixels than the preview decodes: said in the status line
         DamagedJpeg, // a ".JPG" the decoder refuses: the browser may still show it
         NoPicture,   // nothing this program reads: the desktop's application shows it
+        Failed,      // the decoder failed in a way of its own: said in the status line
     };
     Kind kind = Kind::NoPicture;
     QImage picture;
@@ -29,5 +30,7 @@ PreviewOutcome DecodePreview(const std::string& path, std::stop_token stop = {})
 
 // The status line for a picture too large to preview.
 std::string TooLargeHint(const PreviewOutcome& outcome);
+
+inline constexpr const char* kPreviewFailedHint = "无法预览此文件";
 
 } // namespace pg::library

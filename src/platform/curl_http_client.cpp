@@ -98,7 +98,8 @@ struct Request {
     HeaderList headers;
     ProgressTarget progress;
     SocketGuard socketGuard;
-    CURLcode result = CURLE_OK;
+    long long bodyLimit = 0;
+    const bool* bodyOverLimit = nullptr;
     char error[CURL_ERROR_SIZE] = {};
 
     Request(const std::string& url, const FetchPolicy& policy, std::stop_token stop) {
@@ -136,8 +137,20 @@ struct Request {
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, &progress);
     }
 
+    // The body goes to `write`, handed `sink`; a body announced or grown past `limit` bytes
+    // (the sink sets `*overLimit`) fails the request as too large.
+    void sendBodyTo(curl_write_callback write, void* sink, long long limit, const bool* overLimit) {
+        curl_easy_setopt(handle.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+        curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, write);
+        curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, sink);
+        bodyLimit = limit;
+        bodyOverLimit = overLimit;
+    }
+
     void perform(const std::string& url) {
-        const CURLcode rc = result = curl_easy_perform(handle.get());
+        const CURLcode rc = curl_easy_perform(handle.get());
+        if (rc == CURLE_FILESIZE_EXCEEDED || (rc != CURLE_OK && bodyOverLimit && *bodyOverLimit))
+            throw FetchError(url + ": larger than " + std::to_string(bodyLimit) + " bytes");
         if (rc == CURLE_ABORTED_BY_CALLBACK)
             throw FetchError(url + ": cancelled");
         if (socketGuard.refused)
@@ -171,18 +184,8 @@ HttpResponse CurlHttpClient::doGet(const std::string& url, const FetchPolicy& po
     Request request(url, policy, std::move(stop));
     HttpResponse response;
     TextSink sink{&response.body, policy.maxTextBytes};
-    curl_easy_setopt(request.handle.get(), CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(policy.maxTextBytes));
-    curl_easy_setopt(request.handle.get(), CURLOPT_WRITEFUNCTION, AppendToText);
-    curl_easy_setopt(request.handle.get(), CURLOPT_WRITEDATA, &sink);
-    try {
-        request.perform(url);
-    } catch (const FetchError&) {
-        if (sink.tooLarge || request.result == CURLE_FILESIZE_EXCEEDED)
-            throw FetchError(url + ": larger than " + std::to_string(policy.maxTextBytes) +
-                             " bytes");
-        throw;
-    }
+    request.sendBodyTo(AppendToText, &sink, policy.maxTextBytes, &sink.tooLarge);
+    request.perform(url);
     response.contentType = request.contentType();
     return response;
 }
@@ -199,18 +202,8 @@ void CurlHttpClient::doDownload(const std::string& url, const std::string& path,
     Request request(url, policy, std::move(stop));
     request.progress.progress = &progress;
     FileSink sink{file->stream(), policy.maxSaveBytes};
-    curl_easy_setopt(request.handle.get(), CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(policy.maxSaveBytes));
-    curl_easy_setopt(request.handle.get(), CURLOPT_WRITEFUNCTION, WriteToFile);
-    curl_easy_setopt(request.handle.get(), CURLOPT_WRITEDATA, &sink);
-    try {
-        request.perform(url);
-    } catch (const FetchError&) {
-        if (sink.tooLarge || request.result == CURLE_FILESIZE_EXCEEDED)
-            throw FetchError(url + ": larger than " + std::to_string(policy.maxSaveBytes) +
-                             " bytes");
-        throw;
-    }
+    request.sendBodyTo(WriteToFile, &sink, policy.maxSaveBytes, &sink.tooLarge);
+    request.perform(url);
     if (!file->commit())
         throw FetchError(path + ": cannot write");
 }

@@ -3,13 +3,12 @@
 
 #include "core/text.h"
 #include "gui_helpers.h"
+#include "platform/child_processes.h"
 #include "platform/desktop_opener.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <unistd.h>
 
 using namespace pg::testing;
@@ -19,20 +18,9 @@ namespace {
 // The state of each child process of this one whose command is `name`.
 std::vector<char> ChildStates(const std::string& name) {
     std::vector<char> states;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            continue;
-        const size_t open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 1));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == ::getpid() && line.substr(open + 1, close - open - 1) == name)
-            states.push_back(state);
+    for (const auto& child : pg::platform::ChildProcessesOf(::getpid())) {
+        if (child.command == name)
+            states.push_back(child.state);
     }
     return states;
 }

@@ -1,4 +1,5 @@
 #include "extract/harvest.h"
+#include "extract/page_address.h"
 #include "support/fake_http.h"
 #include "support/hostile_server.h"
 #include "support/silent_server.h"
@@ -290,4 +291,25 @@ TEST(Harvest, nonFetchableSchemesNeverEnterTheLists) {
     ScanPagePictures("<img src=\"/home/u/a.png\"><img src=\"javascript://%0a.gif\">",
                      "file:///home/u/page.html", {}, local);
     EXPECT_EQ(local.PictureList->entries(), (Strings{"file:///home/u/a.png"}));
+}
+
+TEST(Harvest, aPagesFetchesReachThisMachineOnlyFromThisMachine) {
+    struct Case {
+        const char* page;
+        bool localFiles;
+        bool loopback;
+    };
+    const Case cases[] = {
+        {"http://example.org/a.html", false, false},
+        {"https://127.0.0.1.example.org/", false, false},
+        {"http://127.0.0.1:8080/a.html", false, true},
+        {"http://LOCALHOST/a.html", false, true},
+        {"http://[::1]:80/", false, true},
+        {"file:///home/u/a.html", true, true},
+    };
+    for (const auto& c : cases) {
+        const auto reach = pg::extract::ReachOf(c.page);
+        EXPECT_EQ(reach.localFiles, c.localFiles) << c.page;
+        EXPECT_EQ(reach.loopback, c.loopback) << c.page;
+    }
 }
