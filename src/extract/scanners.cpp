@@ -96,6 +96,13 @@ std::string TakeReference(std::string_view text, size_t from, size_t headEnd, si
     return rule.markup ? DecodeCharacterReferences(reference) : reference;
 }
 
+// Whether an extension ending at `at` ends a name there: what follows cannot go on with it (a
+// class ".icon" holds ".ico", ".pngfix" holds ".png").
+bool EndsName(std::string_view text, size_t at) {
+    return at >= text.size() ||
+           std::string_view("\"' \t\r\n\f\v)?#&,;<>").find(text[at]) != std::string_view::npos;
+}
+
 size_t FindFrom(std::string_view haystack, size_t from, std::string_view needle) {
     if (from >= haystack.size())
         return std::string_view::npos;
@@ -115,7 +122,9 @@ void WalkHits(std::string_view source, std::string_view lowered, std::string_vie
         return;
     size_t start = 0;
     for (int hits = 1;; ++hits) {
-        const size_t hit = FindFrom(lowered, start, extension);
+        size_t hit = FindFrom(lowered, start, extension);
+        while (hit != std::string_view::npos && !EndsName(source, hit + extension.size()))
+            hit = FindFrom(lowered, hit + advance, extension);
         if (hit == std::string_view::npos || hits > ScanHitLimit)
             return;
         const size_t headEnd = hit + extension.size();
@@ -142,7 +151,9 @@ std::vector<std::string> FindInStyleSheet(std::string_view styleSheetUrl,
         // Searched without regard to case; cut out as the style sheet writes it.
         const std::string lowered = core::AsciiLower(line);
         for (const auto& extension : extensions) {
-            const size_t hit = lowered.find(extension);
+            size_t hit = lowered.find(extension);
+            while (hit != std::string::npos && !EndsName(line, hit + extension.size()))
+                hit = lowered.find(extension, hit + 1);
             if (hit == std::string::npos)
                 continue;
             const size_t headEnd = hit + extension.size();

@@ -27,6 +27,9 @@ const std::vector<std::string>& StyleSheetPictureExtensions();
 // ("&#38;", "&#x26;"). Anything else is left as written.
 std::string DecodeCharacterReferences(std::string_view text);
 
+// An extension counts only where a name ends: followed by a quote, ")", a blank, "?", "#",
+// "&", ",", ";", "<", ">" or the end of the text, so a class ".icon" or ".pngfix" is no picture.
+//
 // Every reference in the markup that ends with the extension (searched ignoring ASCII case),
 // resolved against base, in text order and in the case the text writes it. A reference also
 // ends at a quote written as a character reference ("&quot;", "&#34;", "&#39;", "&apos;"); a

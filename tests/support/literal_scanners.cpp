@@ -61,6 +61,32 @@ size_t QueryEnd(std::string_view text, size_t at, bool markup) {
     return text.size();
 }
 
+// Whether the extension ending at 0-based `at` ends a name: the next character cannot go on
+// with one.
+bool EndsName(std::string_view text, size_t at) {
+    if (at >= text.size())
+        return true;
+    const char c = text[at];
+    return c == '"' || c == '\'' || c == ')' || c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
+           c == '\f' || c == '\v' || c == '?' || c == '#' || c == '&' || c == ',' || c == ';' ||
+           c == '<' || c == '>';
+}
+
+// 1-based position of the first hit of `ext` in `text` at or after 0-based `from` that ends a
+// name; 0 when there is none. A hit that does not is passed over, `step` bytes on.
+size_t PosEndingName(std::string_view ext, std::string_view text, size_t from, size_t step) {
+    while (from < text.size()) {
+        const size_t at = Pos(ext, core::AsciiLower(text.substr(from)));
+        if (at == 0)
+            return 0;
+        const size_t h = from + at;
+        if (EndsName(text, h + ext.size() - 1))
+            return h;
+        from = h - 1 + step;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool IsAlreadyListed(const std::vector<std::string>& list, std::string_view address) {
@@ -76,13 +102,13 @@ std::vector<std::string> FindReferences(std::string_view extension, std::string 
                                         std::string_view base) {
     const std::string ext = core::AsciiLower(extension);
     std::vector<std::string> result;
-    size_t h = Pos(ext, core::AsciiLower(text));
+    size_t h = PosEndingName(ext, text, 0, 1);
     int counter = 0;
     while (h != 0) {
+        const size_t headLength = h + ext.size() - 1;
         ++counter;
         if (counter > extract::ScanHitLimit)
             break;
-        const size_t headLength = h + ext.size() - 1;
         const std::string head = text.substr(0, headLength);
         const size_t cut = LastDelimiter(head, true, true);
         const size_t queryEnd = QueryEnd(text, headLength, true);
@@ -91,7 +117,7 @@ std::vector<std::string> FindReferences(std::string_view extension, std::string 
         result.push_back(extract::ResolveUrl(base, extract::DecodeCharacterReferences(reference)));
         text = text.substr(queryEnd > headLength ? std::max(h, queryEnd)
                                                  : h); // from h + 1, or after the query
-        h = Pos(ext, core::AsciiLower(text));
+        h = PosEndingName(ext, text, 0, 1);
     }
     return result;
 }
@@ -102,7 +128,7 @@ std::vector<std::string> FindStyleSheet(std::string_view styleSheetUrl,
     std::vector<std::string> result;
     for (const auto& line : lines) {
         for (const auto& ext : extensions) {
-            const size_t h = Pos(ext, core::AsciiLower(line));
+            const size_t h = PosEndingName(ext, line, 0, 1);
             if (h == 0)
                 continue;
             const size_t headLength = h + ext.size() - 1;
@@ -144,10 +170,10 @@ void ScanPageFlash(std::string_view markup, std::string_view pageUrl, Lists& lis
     std::string text(markup);
     int counter = 0;
     while (true) {
+        const size_t h = PosEndingName(".swf", text, 0, 4);
         ++counter;
         if (counter > extract::ScanHitLimit)
             break;
-        const size_t h = Pos(".swf", core::AsciiLower(text));
         if (h == 0)
             break;
         const std::string head = text.substr(0, h + 3);

@@ -77,6 +77,11 @@ const std::vector<std::string> kPieces = {
     ";",
     "<",
     ">",
+    ",",
+    "n",
+    ".icon",
+    ".pngfix",
+    "-sprite",
 };
 
 const std::vector<std::string> kBases = {"http://example.org/a/b/page.html",

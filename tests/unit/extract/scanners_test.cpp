@@ -27,15 +27,16 @@ TEST(FindReferences, cuttingRules) {
         {"a.gif,b.gif", {"http://example.org/a/a.gif", "http://example.org/a/gif,b.gif"}},
         {"style=\"background:url(bg.gif)\"", {"http://example.org/a/bg.gif"}},
         {"<img src=\"thumb.php?img=a.gif\">", {"http://example.org/a/a.gif"}},
-        {"photo.gif.bak", {"http://example.org/a/photo.gif"}},
+        {"photo.gif.bak", {}}, // the name goes on: no picture
+        {"photo.gif#top", {"http://example.org/a/photo.gif"}},
         {"<img src=\"\tsp.gif\">", {"http://example.org/a/sp.gif"}},
         {"no pictures here", {}},
         {"", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindReferences(".gif", c.text, kPage), c.found) << c.text;
-    EXPECT_EQ(FindReferences(".jpg", "a.jpeg b.jpgx", kPage),
-              (Lines{"http://example.org/a/b.jpg"}));
+    EXPECT_EQ(FindReferences(".jpg", "a.jpeg b.jpgx c.jpg", kPage),
+              (Lines{"http://example.org/a/c.jpg"}));
     EXPECT_TRUE(FindReferences("", "a.gif", kPage).empty());
 }
 
@@ -60,6 +61,17 @@ TEST(StyleSheetScanners, orderByLineThenExtensionInTheCaseWritten) {
               (Lines{"http://example.org/css/Intro.SWF"}));
     Lines none;
     EXPECT_TRUE(FindStyleSheetPictures("http://x/", none).empty());
+}
+
+TEST(StyleSheetScanners, anExtensionCountsOnlyWhereTheNameEnds) {
+    const Lines lines = {".icon{color:red} .icons-sprite{x:y}", ".gifted{a:b} .pngfix{c:d}",
+                         ".a{background:url(a.ico)}",           ".b{background:url(\"b.gif?x=1\")}",
+                         ".c{background:url(c.png#f)}",         ".icon{background:url(i.png)}"};
+    EXPECT_EQ(FindStyleSheetPictures("http://example.org/css/site.css", lines),
+              (Lines{"http://example.org/css/a.ico", "http://example.org/css/b.gif?x=1",
+                     "http://example.org/css/c.png", "http://example.org/css/i.png"}));
+    EXPECT_EQ(FindReferences(".ico", "<i class=\"icon\"></i><link rel=icon href=f.ico>", kPage),
+              (Lines{"http://example.org/a/f.ico"}));
 }
 
 class PageScanTest : public ::testing::Test {
