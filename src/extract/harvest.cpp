@@ -98,23 +98,40 @@ void FillCssList(const platform::PageSnapshot& page, PageLists& doc) {
 using StyleSheetScanner = std::vector<std::string> (*)(std::string_view,
                                                        const std::vector<std::string>&);
 
+// How many levels of @import below the page's own style sheets are followed.
+constexpr int kImportDepth = 3;
+
+// Scans the page's style sheets, then the ones they import, level by level, each sheet once.
 void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestServices& services,
                         PageLists& doc, StyleSheetScanner scan, ListKind kind) {
     FillCssList(page, doc);
     Step(services);
-    const std::vector<std::string> sheets = doc.CssList->entries();
     FetchCache local;
-    const auto fetched =
-        FetchAll(sheets, PolicyFor(page, services), services, CacheOf(services, local));
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        Step(services);
-        auto lines = SaveFetched(sheets[i], *fetched[i], services);
-        if (!lines)
-            continue; // a style sheet that could not be had adds nothing
-        for (const auto& address : scan(sheets[i], *lines)) {
-            if (IsFetchableAddress(address, IsFileAddress(sheets[i])))
-                AppendIfNotListed(kind, address, doc);
+    std::vector<std::string> level = doc.CssList->entries();
+    for (int depth = 0; !level.empty(); ++depth) {
+        const auto fetched =
+            FetchAll(level, PolicyFor(page, services), services, CacheOf(services, local));
+        std::vector<std::string> imported;
+        for (size_t i = 0; i < level.size(); ++i) {
+            if (depth == 0)
+                Step(services); // the steps count the page's own sheets
+            auto lines = SaveFetched(level[i], *fetched[i], services);
+            if (!lines)
+                continue; // a style sheet that could not be had adds nothing
+            const bool local = IsFileAddress(level[i]);
+            for (const auto& address : scan(level[i], *lines)) {
+                if (IsFetchableAddress(address, local))
+                    AppendIfNotListed(kind, address, doc);
+            }
+            for (auto& sheet : FindStyleSheetImports(level[i], *lines)) {
+                if (depth < kImportDepth && IsFetchableAddress(sheet, local) &&
+                    !doc.CssList->containsKey(sheet)) {
+                    doc.CssList->append(sheet);
+                    imported.push_back(std::move(sheet));
+                }
+            }
         }
+        level = std::move(imported);
     }
     Step(services);
 }

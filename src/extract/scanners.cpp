@@ -231,6 +231,37 @@ std::vector<std::string> FindStyleSheetFlash(std::string_view styleSheetUrl,
     return FindInStyleSheet(styleSheetUrl, lines, flash);
 }
 
+std::vector<std::string> FindStyleSheetImports(std::string_view styleSheetUrl,
+                                               const std::vector<std::string>& lines) {
+    static constexpr std::string_view kImport = "@import";
+    std::vector<std::string> found;
+    for (const auto& line : lines) {
+        const std::string lowered = core::AsciiLower(line);
+        for (size_t at = lowered.find(kImport); at != std::string::npos;
+             at = lowered.find(kImport, at + kImport.size())) {
+            size_t i = at + kImport.size();
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+                ++i;
+            const bool wrapped = lowered.compare(i, 4, "url(") == 0;
+            if (wrapped)
+                i += 4;
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+                ++i;
+            const char quote = i < line.size() && (line[i] == '"' || line[i] == '\'') ? line[i] : 0;
+            if (quote)
+                ++i;
+            else if (!wrapped)
+                continue; // "@import" without an address
+            const std::string_view ends = quote == '"' ? "\"" : quote == '\'' ? "'" : ") \t";
+            const size_t end = line.find_first_of(ends, i);
+            const std::string reference = line.substr(i, end == std::string::npos ? end : end - i);
+            if (!core::TrimView(reference).empty())
+                found.push_back(ResolveUrl(styleSheetUrl, core::Trim(reference)));
+        }
+    }
+    return found;
+}
+
 void ScanPagePictures(std::string_view markup, std::string_view pageUrl, const ProgressStep& step,
                       PageLists& doc) {
     const auto advance = [&step] {

@@ -45,6 +45,11 @@ std::vector<std::string> FindStyleSheetPictures(std::string_view styleSheetUrl,
 std::vector<std::string> FindStyleSheetFlash(std::string_view styleSheetUrl,
                                              const std::vector<std::string>& lines);
 
+// The style sheets a style sheet's lines import ("@import url(a.css)", "@import 'b.css' print"),
+// resolved against its own address, in the order written.
+std::vector<std::string> FindStyleSheetImports(std::string_view styleSheetUrl,
+                                               const std::vector<std::string>& lines);
+
 // Appends the markup's pictures to PictureList and PictureListCopy, extension by extension,
 // skipping addresses already listed. Calls `step` twice before the first extension and once
 // after each.

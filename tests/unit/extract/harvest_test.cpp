@@ -85,6 +85,26 @@ TEST(Harvest, styleSheetsOfOneNameAreEachScannedAndTheLastOneStays) {
     EXPECT_EQ(h.steps, 2 + 3);
 }
 
+TEST(Harvest, importedStyleSheetsAreScannedEachOnceAFewLevelsDeep) {
+    Harness h;
+    h.fake.serve("http://e.org/css/all.css", "@import url(\"theme.css\");\na{background:url(a.png)}");
+    h.fake.serve("http://e.org/css/theme.css", "@import 'deep/sprites.css' screen;\n");
+    h.fake.serve("http://e.org/css/deep/sprites.css",
+                 "@import url(../all.css);\n@IMPORT url( four.css );\n.s{background:url(s.png)}");
+    h.fake.serve("http://e.org/css/deep/four.css", "@import \"five.css\";\n.f{background:url(f.gif)}");
+    h.fake.serve("http://e.org/css/deep/five.css", ".v{background:url(never.gif)}");
+    const auto page = Page("http://e.org/index.html", "<link rel=stylesheet href=css/all.css>");
+    HarvestStyleSheetPictures(page, h.services(h.fake), h.doc);
+    EXPECT_EQ(h.doc.PictureList->entries(),
+              (Strings{"http://e.org/css/a.png", "http://e.org/css/deep/s.png",
+                       "http://e.org/css/deep/f.gif"}))
+        << "three levels below the page's own sheet, and no more";
+    EXPECT_EQ(h.doc.CssList->entries(),
+              (Strings{"http://e.org/css/all.css", "http://e.org/css/theme.css",
+                       "http://e.org/css/deep/sprites.css", "http://e.org/css/deep/four.css"}));
+    EXPECT_EQ(h.steps, 2 + 1) << "the steps count the page's own sheets";
+}
+
 TEST(Harvest, withoutStyleSheetsTheBarStillStepsTwiceAndTheMessageNamesNothing) {
     Harness h;
     const auto page = Page("http://e.org/index.html", "<p>plain</p>");
