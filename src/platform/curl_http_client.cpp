@@ -92,6 +92,24 @@ int OnProgress(void* target, curl_off_t total, curl_off_t received, curl_off_t, 
     return 0;
 }
 
+FetchFailure CauseOf(CURLcode rc) {
+    switch (rc) {
+    case CURLE_HTTP_RETURNED_ERROR:
+        return FetchFailure::HttpStatus;
+    case CURLE_OPERATION_TIMEDOUT:
+        return FetchFailure::TimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+        return FetchFailure::NoConnection;
+    case CURLE_WRITE_ERROR:
+        return FetchFailure::CannotWrite;
+    default:
+        return FetchFailure::Other;
+    }
+}
+
 // One request's handle, with every setting the program's requests share.
 struct Request {
     CurlHandle handle{curl_easy_init()};
@@ -150,16 +168,19 @@ struct Request {
     void perform(const std::string& url) {
         const CURLcode rc = curl_easy_perform(handle.get());
         if (rc == CURLE_FILESIZE_EXCEEDED || (rc != CURLE_OK && bodyOverLimit && *bodyOverLimit))
-            throw FetchError(url + ": larger than " + std::to_string(bodyLimit) + " bytes");
+            throw FetchError(url + ": larger than " + std::to_string(bodyLimit) + " bytes",
+                             FetchFailure::TooLarge);
         if (rc == CURLE_ABORTED_BY_CALLBACK)
-            throw FetchError(url + ": cancelled");
+            throw FetchError(url + ": cancelled", FetchFailure::Cancelled);
         if (socketGuard.refused)
-            throw FetchError(url + ": refused, as it leads to this machine's own server");
-        if (rc != CURLE_OK)
-            throw FetchError(url + ": " + (error[0] ? error : curl_easy_strerror(rc)));
-        // Followed redirects end at an answer; one still a redirect named nowhere to go.
+            throw FetchError(url + ": refused, as it leads to this machine's own server",
+                             FetchFailure::NoConnection);
         long status = 0;
         curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+        if (rc != CURLE_OK)
+            throw FetchError(url + ": " + (error[0] ? error : curl_easy_strerror(rc)), CauseOf(rc),
+                             status);
+        // Followed redirects end at an answer; one still a redirect named nowhere to go.
         if (status >= 300 && status < 400)
             throw FetchError(url + ": a redirect (" + std::to_string(status) +
                              ") without a destination");
@@ -197,7 +218,7 @@ void CurlHttpClient::doDownload(const std::string& url, const std::string& path,
     try {
         file = std::make_unique<AtomicFile>(path);
     } catch (const std::runtime_error& e) {
-        throw FetchError(e.what());
+        throw FetchError(e.what(), FetchFailure::CannotWrite);
     }
     Request request(url, policy, std::move(stop));
     request.progress.progress = &progress;
@@ -205,7 +226,7 @@ void CurlHttpClient::doDownload(const std::string& url, const std::string& path,
     request.sendBodyTo(WriteToFile, &sink, policy.maxSaveBytes, &sink.tooLarge);
     request.perform(url);
     if (!file->commit())
-        throw FetchError(path + ": cannot write");
+        throw FetchError(path + ": cannot write", FetchFailure::CannotWrite);
 }
 
 } // namespace pg::platform

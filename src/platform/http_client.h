@@ -12,9 +12,24 @@
 
 namespace pg::platform {
 
+// Why a fetch failed, as far as a user needs to know.
+enum class FetchFailure {
+    Other,
+    HttpStatus,   // the server answered with an error status (see FetchError::status)
+    TimedOut,     // no answer, or not all of it, in time
+    NoConnection, // the server could not be reached (name, connection, refused here)
+    TooLarge,     // over the size limit
+    CannotWrite,  // the file could not be written
+    Cancelled,
+};
+
 class FetchError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit FetchError(const std::string& what, FetchFailure cause = FetchFailure::Other,
+                        long status = 0)
+        : std::runtime_error(what), cause(cause), status(status) {}
+    FetchFailure cause;
+    long status; // the HTTP status, for HttpStatus
 };
 
 // How far fetches made for a page may reach beyond the web: local files only for a page that

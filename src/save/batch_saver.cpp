@@ -68,10 +68,12 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
     }
     if (!name) {
         outcome.reason = "no file name can be made of this address";
+        outcome.cause = platform::FetchFailure::CannotWrite;
         return outcome;
     }
     if (services.stop.stop_requested()) {
         outcome.reason = "cancelled";
+        outcome.cause = platform::FetchFailure::Cancelled;
         return outcome;
     }
     const std::string path = (folder.ends_with('/') ? folder : folder + "/") + *name;
@@ -81,6 +83,8 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
         outcome.path = path;
     } catch (const platform::FetchError& e) {
         outcome.reason = e.what();
+        outcome.cause = e.cause;
+        outcome.status = e.status;
     }
     return outcome;
 }

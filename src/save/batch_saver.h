@@ -19,7 +19,9 @@ struct SaveOutcome {
     Kind kind = Kind::Failed;
     std::string address;
     std::string path;   // the saved file, for Saved
-    std::string reason; // why, for Failed
+    std::string reason; // why, for Failed, in English, for logs and the command line
+    platform::FetchFailure cause = platform::FetchFailure::Other; // for Failed
+    long status = 0; // the HTTP status of a failure that had one
 };
 
 struct BatchServices {

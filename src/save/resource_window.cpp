@@ -7,6 +7,7 @@
 #include "platform/qt_post.h"
 #include "platform/widget_clicks.h"
 #include "save/click_rules.h"
+#include "save/failure_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -222,8 +223,8 @@ void ResourceWindow::saveAddress(const std::string& address) {
                     m_hint->setText(QString::fromUtf8(kSavedToHint) + Q(outcome.path));
                     m_services.messages->showMessage(m_hint->text().toStdString());
                 } else if (outcome.kind == SaveOutcome::Kind::Failed) {
-                    m_hint->setText(QString::fromUtf8(kSaveFailedHint) + Q(outcome.address) + "  " +
-                                    Q(outcome.reason));
+                    qCWarning(lcResources) << "save failed:" << outcome.reason.c_str();
+                    m_hint->setText(Q(FailedSaveHint(outcome)));
                 }
                 refreshSavedList();
             });
@@ -278,6 +279,10 @@ void ResourceWindow::saveAllItems(std::function<void()> then) {
         [this](long long done, long long total) { showDownloadProgress(done, total); },
         [this, finish](const std::vector<SaveOutcome>& outcomes) {
             Guarded("saveAllItems", [&] {
+                for (const auto& outcome : outcomes) {
+                    if (outcome.kind == SaveOutcome::Kind::Failed)
+                        qCWarning(lcResources) << "save failed:" << outcome.reason.c_str();
+                }
                 m_hint->setText(Q(BatchSummary(outcomes)));
                 finish();
             });
