@@ -507,12 +507,12 @@ void MainWindow::showMessage(const std::string& text) {
 }
 
 void MainWindow::extractionStarted(extract::DocKind kind, int steps) {
-    if (extract::HasReport(kind))
+    if (extract::HasReport(kind)) {
         m_resourceWindow.showAndRaise();
-    if (kind == extract::DocKind::Pictures || kind == extract::DocKind::Flash) {
-        m_resourceWindow.SaveAllPictures = kind == extract::DocKind::Pictures;
         m_resourceWindow.startProgress(steps);
     }
+    if (kind == extract::DocKind::Pictures || kind == extract::DocKind::Flash)
+        m_resourceWindow.SaveAllPictures = kind == extract::DocKind::Pictures;
 }
 
 void MainWindow::extractionStepped() {
@@ -520,6 +520,8 @@ void MainWindow::extractionStepped() {
 }
 
 void MainWindow::extractionFinished(const extract::ExtractionResult& result) {
+    for (const auto& failure : result.failures)
+        qCWarning(lcApp) << "failed:" << failure.address.c_str() << failure.reason.c_str();
     Guarded("extractionFinished", [&] {
         if (result.savedFilesChanged)
             refreshSavedList();
@@ -543,6 +545,7 @@ void MainWindow::extractionFinished(const extract::ExtractionResult& result) {
 
 void MainWindow::extractionFailed(const extract::ExtractionFailure& failure) {
     qCWarning(lcApp) << "extraction failed:" << failure.reason.c_str();
+    m_resourceWindow.extractionEnded();
     if (failure.cause == extract::ExtractionFailure::Cause::PageUnreadable)
         showMessage(extract::kUnreadablePageMessage);
 }

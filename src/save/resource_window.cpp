@@ -147,6 +147,7 @@ void ResourceWindow::showReport(const std::string& report, extract::ListKind kin
     m_reportList = kind;
     m_reportReach = reach;
     m_report->showReport(report, reach.localFiles);
+    extractionEnded();
 }
 
 void ResourceWindow::showAndRaise() {
@@ -158,6 +159,19 @@ void ResourceWindow::showAndRaise() {
 void ResourceWindow::startProgress(int steps) {
     m_progress->setRange(0, std::max(1, steps));
     m_progress->setValue(0);
+    m_extracting = true;
+    m_hint->setText(QString::fromUtf8(kExtractingHint));
+    m_saveAll->setEnabled(false);
+    m_saveAllAs->setEnabled(false);
+}
+
+void ResourceWindow::extractionEnded() {
+    if (!m_extracting)
+        return;
+    m_extracting = false;
+    m_hint->clear();
+    m_saveAll->setEnabled(true);
+    m_saveAllAs->setEnabled(true);
 }
 
 void ResourceWindow::stepProgress() {
@@ -186,7 +200,8 @@ void ResourceWindow::refreshSavedList() {
 }
 
 void ResourceWindow::saveClickedItem(const browser::ReportClick& click) {
-    if (!m_reportList || !m_services.lists || !m_services.lists->listsExist())
+    // The report shown is about to be replaced: its items are not saved meanwhile.
+    if (m_extracting || !m_reportList || !m_services.lists || !m_services.lists->listsExist())
         return;
     const auto value = ClickedValue(click.tagName, click.href, click.src);
     if (!value)

@@ -37,6 +37,7 @@ inline constexpr const char* kOpenHelpText =
     "温馨提示：为了尽量的提取更多图片，软件可能会提取已不存在的图片，单击查看详情。";
 inline constexpr const char* kSavedToHint = "已保存到";
 inline constexpr const char* kSaveFailedHint = "保存失败：";
+inline constexpr const char* kExtractingHint = "正在提取…";
 
 // What the window asks of the main window when it saves.
 class SaveHost {
@@ -96,8 +97,12 @@ public:
     // Whether saves are under way or waiting.
     bool saving() const { return m_saver->pending() > 0; }
 
-    // The progress bar: from zero towards `steps`, one step, full.
+    // An extraction with a report has begun: the bar counts its `steps`, the hint says so,
+    // and nothing can be saved from the report shown until the new one is.
     void startProgress(int steps);
+    // The extraction ended without a report: saving is possible again.
+    void extractionEnded();
+    // The progress bar: one step, full.
     void stepProgress();
     void finishProgress();
 
@@ -119,6 +124,7 @@ private:
     SaveHost* m_host = nullptr;
     std::optional<extract::ListKind> m_reportList;
     platform::PageReach m_reportReach;
+    bool m_extracting = false; // an extraction runs: the report shown is on its way out
 
     browser::ReportView* m_report = nullptr;
     QPushButton* m_saveAll = nullptr;

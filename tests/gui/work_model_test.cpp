@@ -5,8 +5,11 @@
 #include "support/gate.h"
 #include "support/test_server.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace pg::testing;
@@ -62,4 +65,25 @@ TEST_F(WorkModelTest, closingTheWindowEndsTheExtractionWithoutWaitingForTheServe
     f.window.reset(); // waits for the extraction's worker
     EXPECT_TRUE(f.lists.PictureList == nullptr) << "the window freed the lists as it closed";
     gate.open(); // only now does the server answer
+}
+
+// While the style sheet is held back the report window says an extraction runs, and nothing
+// can be saved from what it showed before, until the new report is there.
+TEST_F(WorkModelTest, theReportWindowShowsProgressAndHoldsItsSaveButtonsMeanwhile) {
+    auto& resources = *f.resources;
+    ASSERT_TRUE(resources.isVisible());
+    auto* saveAll = resources.findChild<QPushButton*>("BtnSaveAll");
+    auto* saveAllAs = resources.findChild<QPushButton*>("BtnSaveAllAs");
+    EXPECT_EQ(resources.hintLabel()->text(), QString::fromUtf8("正在提取…"));
+    EXPECT_FALSE(saveAll->isEnabled());
+    EXPECT_FALSE(saveAllAs->isEnabled());
+    EXPECT_GT(resources.progressBar()->maximum(), 0);
+
+    const int shown = f.reportsShown;
+    gate.open();
+    ASSERT_TRUE(WaitUntil([&] { return f.reportsShown > shown; }));
+    EXPECT_TRUE(saveAll->isEnabled());
+    EXPECT_TRUE(saveAllAs->isEnabled());
+    EXPECT_EQ(resources.hintLabel()->text(), "");
+    EXPECT_EQ(resources.progressBar()->value(), resources.progressBar()->maximum());
 }
