@@ -2,6 +2,7 @@
 
 #include "app/chinese_locale.h"
 #include "app/main_window.h"
+#include "browser/request_identity.h"
 #include "extras/site_pages.h"
 #include "platform/app_paths.h"
 #include "platform/termination_signals.h"
@@ -11,7 +12,8 @@
 
 namespace pg::app {
 
-Program::Program(QApplication& app, ProgramOptions options) : m_messages(kApplicationTitle) {
+Program::Program(QApplication& app, ProgramOptions options)
+    : m_messages(kApplicationTitle), m_http(browser::BrowserRequestIdentity()) {
     SpeakChinese(app);
     // The title goes on message boxes; the application name only names the browser's storage.
     app.setApplicationName("pagegleaner");
@@ -35,6 +37,7 @@ Program::Program(QApplication& app, ProgramOptions options) : m_messages(kApplic
     services.messages = &m_messages;
     services.opener = &opener;
     services.browserPages = m_browserPages.get();
+    services.http = &m_http;
 
     // What the windows share is made here and handed to each; they reach nothing globally.
     m_trash = std::make_unique<platform::DesktopTrash>(platform::DataHomeFolder());
@@ -48,6 +51,7 @@ Program::Program(QApplication& app, ProgramOptions options) : m_messages(kApplic
     saving.messages = &m_messages;
     saving.folderChooser = m_folderChooser.get();
     saving.lists = &m_lists;
+    saving.http = &m_http;
     saving.faqPageUrl = services.site.FaqPageUrl;
     m_resourceWindow = std::make_unique<save::ResourceWindow>(saving);
     m_mainWindow = std::make_unique<MainWindow>(services, m_lists, *m_resourceWindow);

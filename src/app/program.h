@@ -46,7 +46,7 @@ public:
 private:
     platform::QtMessageBoxes m_messages;
     platform::XdgDesktopOpener m_xdgOpener;
-    platform::CurlHttpClient m_http;
+    platform::CurlHttpClient m_http; // speaks as the browser; every window fetches through it
     std::unique_ptr<platform::DesktopBrowserPages> m_browserPages;
     std::unique_ptr<platform::DesktopTrash> m_trash;
     std::unique_ptr<dialogs::NewFolderDialog> m_newFolder;

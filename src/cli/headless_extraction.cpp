@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "browser/engine.h"
+#include "browser/request_identity.h"
 #include "cli/batch_tally.h"
 #include "cli/page_run.h"
 #include "cli/terminal_text.h"
@@ -48,7 +49,7 @@ public:
     BatchRun(const ExtractRequest& request, std::ostream& out, std::ostream& err, bool showProgress)
         : m_request(request), m_out(out), m_err(err),
           m_showProgress(showProgress && request.namePages), m_target(TargetOf(request)),
-          m_tally(request.urls.size()) {
+          m_tally(request.urls.size()), m_http(browser::BrowserRequestIdentity()) {
         m_deadline.setSingleShot(true);
         m_deadline.setInterval(std::chrono::seconds(request.timeoutSeconds));
         QObject::connect(&m_deadline, &QTimer::timeout, &m_context, [this] { timedOut(); });
@@ -166,7 +167,7 @@ private:
     SaveTarget m_target;
     BatchTally m_tally;
     QTimer m_deadline;
-    platform::CurlHttpClient m_http;
+    platform::CurlHttpClient m_http;     // speaks as the browser
     browser::HeadlessPage m_browserPage; // one for every page: its renderer starts once
     size_t m_next = 0;
     bool m_finished = false;

@@ -117,6 +117,8 @@ void PageRun::saveAll(const extract::ExtractionResult& result) {
     batch.http = &m_http;
     batch.policy = batch.policy.limitedTo(result.reach);
     batch.policy.maxSaveBytes = m_target.maxBytes;
+    if (m_request.kind == ExtractKind::Pictures)
+        batch.policy.kind = platform::FetchKind::Picture;
     const std::string folder = platform::EnsureFolder(m_target.folder);
     const core::Post post = platform::PostTo(&m_context);
     m_saveJob.start(

@@ -15,18 +15,24 @@ namespace pg::extract {
 
 namespace {
 
-platform::FetchPolicy PolicyFor(const platform::PageSnapshot& page,
-                                const HarvestServices& services) {
-    return services.policy.limitedTo(ReachOf(page.url));
+// The policy for fetching a page's style sheets or frames (`kind`).
+platform::FetchPolicy PolicyFor(const platform::PageSnapshot& page, const HarvestServices& services,
+                                platform::FetchKind kind) {
+    platform::FetchPolicy policy = services.policy.limitedTo(ReachOf(page.url));
+    policy.kind = kind;
+    return policy;
 }
 
 using Fetched = core::Outcome<platform::HttpResponse>;
 
 // Fetches every address not in the cache yet, several at a time, into the cache. The answers
 // stay there, in one copy each; the results point at them, in address order.
+// `frames`, when given, names the addresses among them that are frames: fetched as documents,
+// the rest as style sheets.
 std::vector<const Fetched*> FetchAll(const std::vector<std::string>& addresses,
                                      const platform::FetchPolicy& policy,
-                                     const HarvestServices& services, FetchCache& cache) {
+                                     const HarvestServices& services, FetchCache& cache,
+                                     const std::unordered_set<std::string>* frames = nullptr) {
     std::vector<std::string> missing;
     std::unordered_set<std::string> seen;
     for (const auto& address : addresses) {
@@ -35,7 +41,13 @@ std::vector<const Fetched*> FetchAll(const std::vector<std::string>& addresses,
     }
     auto fetched = core::ParallelMap<platform::HttpResponse>(
         missing.size(), services.parallel,
-        [&](size_t i) { return services.http->get(missing[i], policy, services.stop); },
+        [&](size_t i) {
+            if (!frames || !frames->count(missing[i]))
+                return services.http->get(missing[i], policy, services.stop);
+            platform::FetchPolicy document = policy;
+            document.kind = platform::FetchKind::Document;
+            return services.http->get(missing[i], document, services.stop);
+        },
         services.stop);
     for (size_t i = 0; i < missing.size(); ++i)
         cache[missing[i]] = std::move(fetched[i]);
@@ -110,7 +122,8 @@ void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestService
     std::vector<std::string> level = doc.CssList->entries();
     for (int depth = 0; !level.empty(); ++depth) {
         const auto fetched =
-            FetchAll(level, PolicyFor(page, services), services, CacheOf(services, local));
+            FetchAll(level, PolicyFor(page, services, platform::FetchKind::StyleSheet), services,
+                     CacheOf(services, local));
         std::vector<std::string> imported;
         for (size_t i = 0; i < level.size(); ++i) {
             if (depth == 0)
@@ -141,8 +154,8 @@ void HarvestFrames(const platform::PageSnapshot& page, const HarvestServices& se
                    Scan&& scan) {
     const std::vector<std::string> frames = FramesToFetch(page);
     FetchCache local;
-    const auto fetched =
-        FetchAll(frames, PolicyFor(page, services), services, CacheOf(services, local));
+    const auto fetched = FetchAll(frames, PolicyFor(page, services, platform::FetchKind::Document),
+                                  services, CacheOf(services, local));
     for (size_t i = 0; i < frames.size(); ++i) {
         if (!fetched[i]->value) {
             Fail(services, frames[i], fetched[i]->error);
@@ -221,7 +234,8 @@ std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
     const std::vector<std::string> sheets = doc.CssList->entries();
     FetchCache local;
     const auto fetched =
-        FetchAll(sheets, PolicyFor(page, services), services, CacheOf(services, local));
+        FetchAll(sheets, PolicyFor(page, services, platform::FetchKind::StyleSheet), services,
+                 CacheOf(services, local));
     for (size_t i = 0; i < sheets.size(); ++i)
         SaveFetched(sheets[i], *fetched[i], services);
     return core::ReplaceAll(kStyleSheetsSavedMessage, "%s", doc.CssList->text());
@@ -261,14 +275,18 @@ void HarvestFrameFlash(const platform::PageSnapshot& page, const HarvestServices
 void PrefetchStyleSheetsAndFrames(const platform::PageSnapshot& page,
                                   const HarvestServices& services) {
     std::vector<std::string> addresses = StyleSheetAddresses(page);
+    std::unordered_set<std::string> frames;
     try {
-        for (auto& frame : FramesToFetch(page))
+        for (auto& frame : FramesToFetch(page)) {
+            frames.insert(frame);
             addresses.push_back(std::move(frame));
+        }
     } catch (const NoDocumentError&) {
         // No frames to fetch ahead.
     }
     FetchCache local;
-    FetchAll(addresses, PolicyFor(page, services), services, CacheOf(services, local));
+    FetchAll(addresses, PolicyFor(page, services, platform::FetchKind::StyleSheet), services,
+             CacheOf(services, local), &frames);
 }
 
 std::vector<std::string> FramesToFetch(const platform::PageSnapshot& page) {

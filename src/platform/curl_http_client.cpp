@@ -120,17 +120,17 @@ struct Request {
     const bool* bodyOverLimit = nullptr;
     char error[CURL_ERROR_SIZE] = {};
 
-    Request(const std::string& url, const FetchPolicy& policy, std::stop_token stop) {
+    Request(const std::string& url, const FetchPolicy& policy, const RequestIdentity& identity,
+            std::stop_token stop) {
         if (!handle)
             throw FetchError("cannot start a request");
         CURL* h = handle.get();
-        headers.reset(
-            curl_slist_append(nullptr, (std::string("Accept: ") + kRequestAccept).c_str()));
-        curl_slist_append(headers.get(),
-                          (std::string("Content-Type: ") + kRequestContentType).c_str());
+        headers.reset(curl_slist_append(
+            nullptr, (std::string("Accept: ") + AcceptHeaderFor(policy.kind)).c_str()));
+        curl_slist_append(headers.get(), ("Accept-Language: " + identity.acceptLanguage).c_str());
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(h, CURLOPT_USERAGENT, kRequestUserAgent);
+        curl_easy_setopt(h, CURLOPT_USERAGENT, identity.userAgent.c_str());
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, ""); // cookies kept across redirects
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, policy.maxRedirects);
@@ -195,14 +195,29 @@ struct Request {
 
 } // namespace
 
-CurlHttpClient::CurlHttpClient() {
+const char* AcceptHeaderFor(FetchKind kind) {
+    switch (kind) {
+    case FetchKind::Document:
+        return "text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,image/webp,"
+               "image/apng,*/*;q=0.8";
+    case FetchKind::StyleSheet:
+        return "text/css,*/*;q=0.1";
+    case FetchKind::Picture:
+        return "image/avif,image/webp,image/apng,image/svg+xml,image/*,*/*;q=0.8";
+    case FetchKind::Any:
+        break;
+    }
+    return "*/*";
+}
+
+CurlHttpClient::CurlHttpClient(RequestIdentity identity) : m_identity(std::move(identity)) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 HttpResponse CurlHttpClient::doGet(const std::string& url, const FetchPolicy& policy,
                                    std::stop_token stop) {
-    Request request(url, policy, std::move(stop));
+    Request request(url, policy, m_identity, std::move(stop));
     HttpResponse response;
     TextSink sink{&response.body, policy.maxTextBytes};
     request.sendBodyTo(AppendToText, &sink, policy.maxTextBytes, &sink.tooLarge);
@@ -220,7 +235,7 @@ void CurlHttpClient::doDownload(const std::string& url, const std::string& path,
     } catch (const std::runtime_error& e) {
         throw FetchError(e.what(), FetchFailure::CannotWrite);
     }
-    Request request(url, policy, std::move(stop));
+    Request request(url, policy, m_identity, std::move(stop));
     request.progress.progress = &progress;
     FileSink sink{file->stream(), policy.maxSaveBytes};
     request.sendBodyTo(WriteToFile, &sink, policy.maxSaveBytes, &sink.tooLarge);

@@ -40,6 +40,9 @@ struct PageReach {
     bool loopback = false;
 };
 
+// What a request fetches, for the Accept header a browser sends for such a thing.
+enum class FetchKind { Any, Document, StyleSheet, Picture };
+
 struct FetchPolicy {
     // Local files may be read only on behalf of a page that is itself a local file.
     bool allowFile = false;
@@ -60,6 +63,7 @@ struct FetchPolicy {
     // announced length is larger is refused before anything is written.
     long long maxSaveBytes = kDefaultMaxSaveBytes;
     long maxRedirects = 10;
+    FetchKind kind = FetchKind::Any;
 
     static constexpr long long kDefaultMaxSaveBytes = 512LL * 1024 * 1024;
 
@@ -105,20 +109,30 @@ protected:
                             std::stop_token stop) = 0;
 };
 
-// The request headers every GET sends.
-inline constexpr const char* kRequestAccept = "text/html, */*";
-inline constexpr const char* kRequestUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
-inline constexpr const char* kRequestContentType = "text/html";
+// Who a request says it comes from. The program speaks as its embedded browser does (the
+// browser library hands over the browser's own agent string), so a site answers it as it
+// answers the page on screen; a client made without one names the program.
+struct RequestIdentity {
+    std::string userAgent = "Mozilla/5.0 (X11; Linux x86_64) PageGleaner/1.3";
+    std::string acceptLanguage = "zh-CN,zh;q=0.9";
+};
+
+// The Accept header a browser sends for a kind of fetch.
+const char* AcceptHeaderFor(FetchKind kind);
 
 class CurlHttpClient : public HttpClient {
 public:
-    CurlHttpClient();
+    explicit CurlHttpClient(RequestIdentity identity = {});
+    const RequestIdentity& identity() const { return m_identity; }
 
 protected:
     HttpResponse doGet(const std::string& url, const FetchPolicy& policy,
                        std::stop_token stop) override;
     void doDownload(const std::string& url, const std::string& path, const FetchPolicy& policy,
                     const DownloadProgress& progress, std::stop_token stop) override;
+
+private:
+    RequestIdentity m_identity;
 };
 
 } // namespace pg::platform

@@ -228,6 +228,8 @@ void ResourceWindow::saveAddress(const std::string& address) {
     request.single = true;
     request.reach = m_reportReach;
     request.maxBytes = MaxSaveBytes;
+    request.kind = m_reportList == extract::ListKind::Picture ? platform::FetchKind::Picture
+                                                              : platform::FetchKind::Any;
     m_saver->enqueue(
         std::move(request),
         [this](long long done, long long total) { showDownloadProgress(done, total); },
@@ -289,6 +291,7 @@ void ResourceWindow::saveAllItems(std::function<void()> then) {
     request.folder = SaveFolder;
     request.reach = SaveAllReach;
     request.maxBytes = MaxSaveBytes;
+    request.kind = SaveAllPictures ? platform::FetchKind::Picture : platform::FetchKind::Any;
     m_saver->enqueue(
         std::move(request),
         [this](long long done, long long total) { showDownloadProgress(done, total); },

@@ -27,6 +27,7 @@ struct SaveRequest {
     bool single = false;
     platform::PageReach reach; // where the report's page lets its items be fetched from
     long long maxBytes = platform::FetchPolicy::kDefaultMaxSaveBytes; // of each saved file
+    platform::FetchKind kind = platform::FetchKind::Any; // pictures are asked for as pictures
 };
 
 struct SaverServices {

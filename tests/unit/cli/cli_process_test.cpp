@@ -274,6 +274,36 @@ TEST_F(CliProcessTest, saveSavesEveryFoundPictureAndSaysHowEachWent) {
     EXPECT_EQ(text.wait(), 2) << "only pictures and Flash movies are saved";
 }
 
+// A server that turns away the agents on common bot block lists, and answers only what asks
+// as a browser does: the style sheet fetched and the pictures saved speak as the browser.
+TEST_F(CliProcessTest, savesSpeakAsTheBrowserSoABotBlockingServerAnswers) {
+    const auto browserOnly = [](const std::string& body, const std::string& type,
+                                const std::string& accept) {
+        return [body, type, accept](const httplib::Request& req, httplib::Response& res) {
+            const std::string agent = req.get_header_value("User-Agent");
+            if (agent.find("Indy Library") != std::string::npos ||
+                agent.find("Chrome/") == std::string::npos ||
+                req.get_header_value("Accept-Language") != "zh-CN,zh;q=0.9" ||
+                req.get_header_value("Accept").rfind(accept, 0) != 0) {
+                res.status = 403;
+                return;
+            }
+            res.set_content(body, type);
+        };
+    };
+    server.server().Get("/site.css",
+                        browserOnly(".b{background:url(bg.png)}", "text/css", "text/css"));
+    server.server().Get("/pic.png", browserOnly("picture", "image/png", "image/"));
+    server.server().Get("/bg.png", browserOnly("background", "image/png", "image/"));
+    const std::string page = servePage("<html><head><link rel=stylesheet href=site.css></head>"
+                                       "<body><img src=pic.png></body></html>");
+    const std::string web = home.slashed() + "web/";
+    ChildProcess run(kProgram, {"save", "pictures", page, "--folder", web}, environment());
+    EXPECT_EQ(run.wait(), 0) << run.out() << run.err();
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "pic.png"), "picture");
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "bg.png"), "background");
+}
+
 TEST_F(CliProcessTest, pageTextCannotDriveTheTerminal) {
     const std::string page =
         servePage("<html><head><meta charset=utf-8><title>t</title></head><body>"

@@ -25,6 +25,7 @@ protected:
         http.Get("/page.html", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("<html>" + req.get_header_value("User-Agent") + "|" +
                                 req.get_header_value("Accept") + "|" +
+                                req.get_header_value("Accept-Language") + "|" +
                                 req.get_header_value("Content-Type") + "</html>",
                             "text/html; charset=utf-8");
         });
@@ -57,11 +58,25 @@ pg::testing::TestServer* HttpClientTest::s_server = nullptr;
 
 } // namespace
 
-TEST_F(HttpClientTest, getSendsTheRequestSettingsAndReturnsTheBody) {
-    const auto response = client.get(s_server->url("/page.html"), policy);
-    EXPECT_EQ(response.body,
-              "<html>Mozilla/3.0 (compatible; Indy Library)|text/html, */*|text/html</html>");
+TEST_F(HttpClientTest, getSpeaksWithTheIdentityItWasGivenAndReturnsTheBody) {
+    CurlHttpClient browserLike({"Mozilla/5.0 Test Chrome/1.0", "zh-CN,zh;q=0.9"});
+    const auto response = browserLike.get(s_server->url("/page.html"), policy);
+    EXPECT_EQ(response.body, "<html>Mozilla/5.0 Test Chrome/1.0|*/*|zh-CN,zh;q=0.9|</html>")
+        << "the agent and language given, and no Content-Type on a GET";
     EXPECT_EQ(response.contentType, "text/html; charset=utf-8");
+
+    // The Accept header a browser sends for what is fetched.
+    for (const auto kind : {FetchKind::Document, FetchKind::StyleSheet, FetchKind::Picture}) {
+        FetchPolicy asKind = policy;
+        asKind.kind = kind;
+        EXPECT_NE(browserLike.get(s_server->url("/page.html"), asKind)
+                      .body.find(std::string("|") + AcceptHeaderFor(kind) + "|"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(std::string(AcceptHeaderFor(FetchKind::StyleSheet)), "text/css,*/*;q=0.1");
+    EXPECT_EQ(client.get(s_server->url("/page.html"), policy).body.find("Indy Library"),
+              std::string::npos)
+        << "the agent on common bot block lists is gone";
 }
 
 TEST_F(HttpClientTest, failuresRaise) {
