@@ -25,7 +25,7 @@ void AddDocumentFinds(const std::vector<std::string>& addresses, ListKind kind,
     const bool allowFile = IsFileAddress(page.url);
     for (const auto& address : addresses) {
         if (IsFetchableAddress(address, allowFile))
-            AppendIfNotListed(kind, address, lists);
+            AppendIfNotListed(kind, address, lists, page.url);
     }
 }
 

@@ -7,8 +7,11 @@
 #include "extract/frame_list.h"
 #include "extract/page_address.h"
 #include "platform/file_io.h"
+#include "platform/url_check.h"
 
 #include <filesystem>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace pg::extract {
@@ -27,11 +30,15 @@ using Fetched = core::Outcome<platform::HttpResponse>;
 
 // Fetches every address not in the cache yet, several at a time, into the cache. The answers
 // stay there, in one copy each; the results point at them, in address order.
+// The document that asks for an address, for its Referer.
+using SourceOf = std::function<std::string(const std::string& address)>;
+
 // `frames`, when given, names the addresses among them that are frames: fetched as documents,
 // the rest as style sheets.
 std::vector<const Fetched*> FetchAll(const std::vector<std::string>& addresses,
                                      const platform::FetchPolicy& policy,
                                      const HarvestServices& services, FetchCache& cache,
+                                     const SourceOf& sourceOf = {},
                                      const std::unordered_set<std::string>* frames = nullptr) {
     std::vector<std::string> missing;
     std::unordered_set<std::string> seen;
@@ -42,11 +49,12 @@ std::vector<const Fetched*> FetchAll(const std::vector<std::string>& addresses,
     auto fetched = core::ParallelMap<platform::HttpResponse>(
         missing.size(), services.parallel,
         [&](size_t i) {
-            if (!frames || !frames->count(missing[i]))
-                return services.http->get(missing[i], policy, services.stop);
-            platform::FetchPolicy document = policy;
-            document.kind = platform::FetchKind::Document;
-            return services.http->get(missing[i], document, services.stop);
+            platform::FetchPolicy asked = policy;
+            if (frames && frames->count(missing[i]))
+                asked.kind = platform::FetchKind::Document;
+            if (sourceOf)
+                asked.referer = platform::RefererFor(sourceOf(missing[i]), missing[i]);
+            return services.http->get(missing[i], asked, services.stop);
         },
         services.stop);
     for (size_t i = 0; i < missing.size(); ++i)
@@ -119,11 +127,15 @@ void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestService
     FillCssList(page, doc);
     Step(services);
     FetchCache local;
+    std::unordered_map<std::string, std::string> importedBy;
     std::vector<std::string> level = doc.CssList->entries();
     for (int depth = 0; !level.empty(); ++depth) {
         const auto fetched =
             FetchAll(level, PolicyFor(page, services, platform::FetchKind::StyleSheet), services,
-                     CacheOf(services, local));
+                     CacheOf(services, local), [&](const std::string& sheet) {
+                         const auto importer = importedBy.find(sheet);
+                         return importer == importedBy.end() ? page.url : importer->second;
+                     });
         std::vector<std::string> imported;
         for (size_t i = 0; i < level.size(); ++i) {
             if (depth == 0)
@@ -134,12 +146,13 @@ void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestService
             const bool local = IsFileAddress(level[i]);
             for (const auto& address : scan(level[i], *lines)) {
                 if (IsFetchableAddress(address, local))
-                    AppendIfNotListed(kind, address, doc);
+                    AppendIfNotListed(kind, address, doc, level[i]);
             }
             for (auto& sheet : FindStyleSheetImports(level[i], *lines)) {
                 if (depth < kImportDepth && IsFetchableAddress(sheet, local) &&
                     !doc.CssList->containsKey(sheet)) {
                     doc.CssList->append(sheet);
+                    importedBy.emplace(sheet, level[i]);
                     imported.push_back(std::move(sheet));
                 }
             }
@@ -154,8 +167,9 @@ void HarvestFrames(const platform::PageSnapshot& page, const HarvestServices& se
                    Scan&& scan) {
     const std::vector<std::string> frames = FramesToFetch(page);
     FetchCache local;
-    const auto fetched = FetchAll(frames, PolicyFor(page, services, platform::FetchKind::Document),
-                                  services, CacheOf(services, local));
+    const auto fetched =
+        FetchAll(frames, PolicyFor(page, services, platform::FetchKind::Document), services,
+                 CacheOf(services, local), [&](const std::string&) { return page.url; });
     for (size_t i = 0; i < frames.size(); ++i) {
         if (!fetched[i]->value) {
             Fail(services, frames[i], fetched[i]->error);
@@ -235,7 +249,7 @@ std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
     FetchCache local;
     const auto fetched =
         FetchAll(sheets, PolicyFor(page, services, platform::FetchKind::StyleSheet), services,
-                 CacheOf(services, local));
+                 CacheOf(services, local), [&](const std::string&) { return page.url; });
     for (size_t i = 0; i < sheets.size(); ++i)
         SaveFetched(sheets[i], *fetched[i], services);
     return core::ReplaceAll(kStyleSheetsSavedMessage, "%s", doc.CssList->text());
@@ -285,8 +299,9 @@ void PrefetchStyleSheetsAndFrames(const platform::PageSnapshot& page,
         // No frames to fetch ahead.
     }
     FetchCache local;
-    FetchAll(addresses, PolicyFor(page, services, platform::FetchKind::StyleSheet), services,
-             CacheOf(services, local), &frames);
+    FetchAll(
+        addresses, PolicyFor(page, services, platform::FetchKind::StyleSheet), services,
+        CacheOf(services, local), [&](const std::string&) { return page.url; }, &frames);
 }
 
 std::vector<std::string> FramesToFetch(const platform::PageSnapshot& page) {

@@ -13,7 +13,8 @@ std::unique_ptr<AddressList> Copy(const std::unique_ptr<AddressList>& list) {
 PageLists::PageLists(const PageLists& other)
     : CurrentPageText(other.CurrentPageText), PictureList(Copy(other.PictureList)),
       PictureListCopy(Copy(other.PictureListCopy)), FlashList(Copy(other.FlashList)),
-      CssList(Copy(other.CssList)), OtherResourceList(Copy(other.OtherResourceList)) {}
+      CssList(Copy(other.CssList)), OtherResourceList(Copy(other.OtherResourceList)),
+      FoundIn(other.FoundIn) {}
 
 PageLists& PageLists::operator=(const PageLists& other) {
     if (this != &other)
@@ -73,6 +74,7 @@ void FreePageLists(PageLists& doc) {
     for (auto* list : {&doc.FlashList, &doc.PictureList, &doc.PictureListCopy, &doc.CssList,
                        &doc.OtherResourceList})
         list->reset();
+    doc.FoundIn.clear();
 }
 
 bool IsAlreadyListed(ListKind kind, std::string_view address, const PageLists& doc) {
@@ -83,13 +85,16 @@ bool IsAlreadyListed(ListKind kind, std::string_view address, const PageLists& d
     }
 }
 
-bool AppendIfNotListed(ListKind kind, const std::string& address, PageLists& doc) {
+bool AppendIfNotListed(ListKind kind, const std::string& address, PageLists& doc,
+                       std::string_view foundIn) {
     if (IsAlreadyListed(kind, address, doc))
         return false;
     if (kind == ListKind::Picture)
         doc.appendPicture(address);
     else
         doc.listOf(kind).append(address);
+    if (!foundIn.empty())
+        doc.FoundIn.insert_or_assign(address, std::string(foundIn));
     return true;
 }
 

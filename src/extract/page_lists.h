@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace pg::extract {
@@ -36,6 +37,9 @@ struct PageLists {
     std::unique_ptr<AddressList> FlashList;
     std::unique_ptr<AddressList> CssList; // repeats kept
     std::unique_ptr<AddressList> OtherResourceList;
+    // The document each listed address was found in (the page, a frame, a style sheet): its
+    // fetch names it as the Referer, as the browser would.
+    std::unordered_map<std::string, std::string> FoundIn;
 
     bool listsExist() const;
 
@@ -57,7 +61,9 @@ void FreePageLists(PageLists& doc);
 bool IsAlreadyListed(ListKind kind, std::string_view address, const PageLists& doc);
 
 // Appends the address to the list of that kind unless IsAlreadyListed; for pictures to both
-// picture lists. Returns whether it appended.
-bool AppendIfNotListed(ListKind kind, const std::string& address, PageLists& doc);
+// picture lists; `foundIn`, when given, is noted as the document it was found in. Returns
+// whether it appended.
+bool AppendIfNotListed(ListKind kind, const std::string& address, PageLists& doc,
+                       std::string_view foundIn = {});
 
 } // namespace pg::extract

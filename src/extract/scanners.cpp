@@ -277,7 +277,7 @@ void ScanPagePictures(std::string_view markup, std::string_view pageUrl, const P
             if (!IsFetchableAddress(address, allowFile))
                 continue;
             try {
-                AppendIfNotListed(ListKind::Picture, address, doc);
+                AppendIfNotListed(ListKind::Picture, address, doc, pageUrl);
             } catch (const ListsNotCreated&) {
                 // That address is skipped; the scan goes on as the lists may yet be usable.
             }
@@ -295,7 +295,7 @@ void ScanPageFlash(std::string_view markup, std::string_view pageUrl, PageLists&
                  [&](const std::string& reference) {
                      const std::string address = ResolveUrl(pageUrl, reference);
                      if (IsFetchableAddress(address, allowFile) && !IsPageOrSiteRoot(address))
-                         AppendIfNotListed(ListKind::Flash, address, doc);
+                         AppendIfNotListed(ListKind::Flash, address, doc, pageUrl);
                  });
     } catch (const ListsNotCreated&) {
         // Without a Flash list there is nothing to fill; what was appended stays.

@@ -131,6 +131,8 @@ struct Request {
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
         curl_easy_setopt(h, CURLOPT_USERAGENT, identity.userAgent.c_str());
+        if (!policy.referer.empty())
+            curl_easy_setopt(h, CURLOPT_REFERER, policy.referer.c_str());
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, ""); // cookies kept across redirects
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, policy.maxRedirects);

@@ -64,6 +64,7 @@ struct FetchPolicy {
     long long maxSaveBytes = kDefaultMaxSaveBytes;
     long maxRedirects = 10;
     FetchKind kind = FetchKind::Any;
+    std::string referer; // sent when not empty
 
     static constexpr long long kDefaultMaxSaveBytes = 512LL * 1024 * 1024;
 

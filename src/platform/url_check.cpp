@@ -44,6 +44,52 @@ bool IsLoopbackAddress(const struct sockaddr* address) {
     return false;
 }
 
+namespace {
+
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+UrlHandle ParsedUrl(const std::string& address) {
+    UrlHandle url(curl_url(), curl_url_cleanup);
+    if (url && curl_url_set(url.get(), CURLUPART_URL, address.c_str(),
+                            CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) != CURLUE_OK)
+        url.reset();
+    return url;
+}
+
+std::string Part(const UrlHandle& url, CURLUPart part, unsigned flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(url.get(), part, &text, flags) != CURLUE_OK || !text)
+        return {};
+    std::string out(text);
+    curl_free(text);
+    return out;
+}
+
+} // namespace
+
+std::string RefererFor(const std::string& from, const std::string& to) {
+    const UrlHandle source = ParsedUrl(from), target = ParsedUrl(to);
+    if (!source || !target)
+        return {};
+    const std::string scheme = Part(source, CURLUPART_SCHEME);
+    if (scheme != "http" && scheme != "https")
+        return {};
+    const std::string targetScheme = Part(target, CURLUPART_SCHEME);
+    if (scheme == "https" && targetScheme != "https")
+        return {};
+    const std::string host = Part(source, CURLUPART_HOST);
+    const std::string port = Part(source, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    const bool sameOrigin = scheme == targetScheme && host == Part(target, CURLUPART_HOST) &&
+                            port == Part(target, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (sameOrigin) {
+        for (const CURLUPart part : {CURLUPART_FRAGMENT, CURLUPART_USER, CURLUPART_PASSWORD})
+            curl_url_set(source.get(), part, nullptr, 0);
+        return Part(source, CURLUPART_URL);
+    }
+    const std::string shownPort = Part(source, CURLUPART_PORT);
+    return scheme + "://" + host + (shownPort.empty() ? "" : ":" + shownPort) + "/";
+}
+
 std::string UrlHost(const std::string& address) {
     const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
     if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(),

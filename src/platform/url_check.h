@@ -19,6 +19,12 @@ std::string UrlHost(const std::string& address);
 // 127.0.0.0/8, 0.0.0.0, "::1" and "::".
 bool IsLoopbackHost(const std::string& host);
 
+// The Referer a browser sends, under its default policy (strict-origin-when-cross-origin),
+// when the document at `from` fetches `to`: the document's address (without fragment and user
+// name) within its origin, only the origin ("https://e.org/") across origins, nothing from
+// https to http, and nothing from a document that is no web page (a local file).
+std::string RefererFor(const std::string& from, const std::string& to);
+
 // Whether a socket address is this machine's: 127.0.0.0/8, 0.0.0.0/8, ::1, ::, and the same
 // IPv4 addresses mapped into IPv6.
 bool IsLoopbackAddress(const struct sockaddr* address);

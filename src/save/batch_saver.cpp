@@ -1,5 +1,6 @@
 #include "save/batch_saver.h"
 
+#include "platform/url_check.h"
 #include "save/saving_rules.h"
 
 #include <atomic>
@@ -77,8 +78,11 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
         return outcome;
     }
     const std::string path = (folder.ends_with('/') ? folder : folder + "/") + *name;
+    platform::FetchPolicy policy = services.policy;
+    if (const auto source = services.foundIn.find(address); source != services.foundIn.end())
+        policy.referer = platform::RefererFor(source->second, address);
     try {
-        services.http->download(address, path, services.policy, progress, services.stop);
+        services.http->download(address, path, policy, progress, services.stop);
         outcome.kind = SaveOutcome::Kind::Saved;
         outcome.path = path;
     } catch (const platform::FetchError& e) {

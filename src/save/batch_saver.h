@@ -10,6 +10,7 @@
 #include <functional>
 #include <stop_token>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pg::save {
@@ -32,6 +33,9 @@ struct BatchServices {
     std::stop_token stop;         // no download starts after it, and those under way end
     // Called on the worker threads after each address: how many are done, of how many.
     std::function<void(size_t done, size_t total)> progress;
+    // The document each address was found in, for the Referer the browser would send; read
+    // from the worker threads, never changed meanwhile.
+    std::unordered_map<std::string, std::string> foundIn;
 };
 
 // Saves one address into the folder under its SaveName, replacing a file of that name: a

@@ -230,6 +230,8 @@ void ResourceWindow::saveAddress(const std::string& address) {
     request.maxBytes = MaxSaveBytes;
     request.kind = m_reportList == extract::ListKind::Picture ? platform::FetchKind::Picture
                                                               : platform::FetchKind::Any;
+    if (m_services.lists)
+        request.foundIn = m_services.lists->FoundIn;
     m_saver->enqueue(
         std::move(request),
         [this](long long done, long long total) { showDownloadProgress(done, total); },
@@ -292,6 +294,7 @@ void ResourceWindow::saveAllItems(std::function<void()> then) {
     request.reach = SaveAllReach;
     request.maxBytes = MaxSaveBytes;
     request.kind = SaveAllPictures ? platform::FetchKind::Picture : platform::FetchKind::Any;
+    request.foundIn = m_services.lists->FoundIn;
     m_saver->enqueue(
         std::move(request),
         [this](long long done, long long total) { showDownloadProgress(done, total); },

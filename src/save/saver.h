@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pg::save {
@@ -27,7 +28,8 @@ struct SaveRequest {
     bool single = false;
     platform::PageReach reach; // where the report's page lets its items be fetched from
     long long maxBytes = platform::FetchPolicy::kDefaultMaxSaveBytes; // of each saved file
-    platform::FetchKind kind = platform::FetchKind::Any; // pictures are asked for as pictures
+    platform::FetchKind kind = platform::FetchKind::Any;  // pictures are asked for as pictures
+    std::unordered_map<std::string, std::string> foundIn; // as the lists note it
 };
 
 struct SaverServices {

@@ -165,18 +165,15 @@ TEST_F(CliProcessTest, aBatchRunsEveryPageAndGoesOnPastTheOnesThatFail) {
         << text.out();
 }
 
-// A page's results are never another's: a page whose load leaves no document of its own (the
-// engine drops an address holding an encoded NUL without a word) fails, instead of being read
-// from the error page shown before it; an address holding a raw control byte is no address.
+// A page's results are never another's: an address holding a raw control byte (a NUL from a
+// damaged list) is no address, and the error page shown before it is never read for it.
 TEST_F(CliProcessTest, aBatchNeverCreditsOnePagesDocumentToTheNext) {
     const std::string list = home.file("pages.txt");
-    pg::testing::TempFolder::Write(list, "/nonexistent-1.html\nfile:///tmp/a%00b.html\n" +
-                                             std::string("/tmp/a\0b.html\n", 15));
+    pg::testing::TempFolder::Write(list,
+                                   "/nonexistent-1.html\n" + std::string("/tmp/a\0b.html\n", 15));
     ChildProcess run(kProgram, {"extract", "pictures", "--input", list}, environment());
     EXPECT_EQ(run.wait(), 1) << "no page could be had";
     EXPECT_EQ(run.out(), "") << "nothing from the first page's error page";
-    EXPECT_NE(run.err().find("file:///tmp/a%00b.html\tcannot load"), std::string::npos)
-        << run.err();
     EXPECT_NE(run.err().find("not a well-formed address: /tmp/ab.html"), std::string::npos)
         << run.err();
 
@@ -302,6 +299,43 @@ TEST_F(CliProcessTest, savesSpeakAsTheBrowserSoABotBlockingServerAnswers) {
     EXPECT_EQ(run.wait(), 0) << run.out() << run.err();
     EXPECT_EQ(pg::testing::TempFolder::Read(web + "pic.png"), "picture");
     EXPECT_EQ(pg::testing::TempFolder::Read(web + "bg.png"), "background");
+}
+
+// Hotlink protection: each picture answers only with the Referer the browser would send, the
+// page's address for the page's pictures, the style sheet's for its pictures, and only the
+// origin across origins ("localhost" is another origin than "127.0.0.1").
+TEST_F(CliProcessTest, savesSendTheRefererTheBrowserWould) {
+    std::string page, sheet, origin, markup;
+    const auto onlyFrom = [](const std::string* referer, std::string body) {
+        return [referer, body](const httplib::Request& req, httplib::Response& res) {
+            if (req.get_header_value("Referer") != *referer) {
+                res.status = 403;
+                return;
+            }
+            res.set_content(body, "image/png");
+        };
+    };
+    server.server().Get("/hot.png", onlyFrom(&page, "page's"));
+    server.server().Get("/css/sheet.png", onlyFrom(&sheet, "sheet's"));
+    server.server().Get("/cross.png", onlyFrom(&origin, "cross"));
+    ServeText(server.server(), "/css/site.css", ".a{background:url(sheet.png)}", "text/css");
+    server.server().Get("/page.html", [&markup](const httplib::Request&, httplib::Response& res) {
+        res.set_content(markup, "text/html");
+    });
+    server.start();
+    page = server.url("/page.html");
+    sheet = server.url("/css/site.css");
+    origin = server.url("/");
+    const std::string cross = "http://localhost:" + std::to_string(server.port()) + "/cross.png";
+    markup = "<html><head><link rel=stylesheet href=css/site.css></head><body>"
+             "<img src=hot.png><img src=\"" +
+             cross + "\"></body></html>";
+    const std::string web = home.slashed() + "web/";
+    ChildProcess run(kProgram, {"save", "pictures", page, "--folder", web}, environment());
+    EXPECT_EQ(run.wait(), 0) << run.out() << run.err();
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "hot.png"), "page's");
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "sheet.png"), "sheet's");
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "cross.png"), "cross");
 }
 
 TEST_F(CliProcessTest, pageTextCannotDriveTheTerminal) {

@@ -308,3 +308,25 @@ TEST(LoopbackTest, hostsAndAddressesOfThisMachine) {
     EXPECT_TRUE(v6("::1") && v6("::") && v6("::ffff:127.0.0.1"));
     EXPECT_FALSE(v6("2001:db8::1") || v6("::ffff:93.184.216.34"));
 }
+
+TEST(RefererTest, strictOriginWhenCrossOrigin) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* referer;
+    };
+    const Case cases[] = {
+        {"http://e.org/a/page.html#top", "http://e.org/img/x.png", "http://e.org/a/page.html"},
+        {"http://user:pw@e.org/p.html?q=1", "http://e.org/x.png", "http://e.org/p.html?q=1"},
+        {"http://e.org/a/page.html", "http://cdn.e.org/x.png", "http://e.org/"},
+        {"http://e.org:8080/a.html", "http://e.org/x.png", "http://e.org:8080/"},
+        {"https://e.org/a.html", "https://e.org/b.png", "https://e.org/a.html"},
+        {"https://e.org/a.html", "https://cdn.org/b.png", "https://e.org/"},
+        {"https://e.org/a.html", "http://e.org/b.png", ""}, // never from https to http
+        {"http://e.org/a.html", "https://e.org/b.png", "http://e.org/"},
+        {"file:///home/u/a.html", "http://e.org/b.png", ""},
+        {"", "http://e.org/b.png", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RefererFor(c.from, c.to), c.referer) << c.from << " -> " << c.to;
+}
