@@ -12,8 +12,7 @@
 
 namespace pg::app {
 
-Program::Program(QApplication& app, ProgramOptions options)
-    : m_messages(kApplicationTitle), m_http(browser::BrowserRequestIdentity()) {
+Program::Program(QApplication& app, ProgramOptions options) : m_messages(kApplicationTitle) {
     SpeakChinese(app);
     // The title goes on message boxes; the application name only names the browser's storage.
     app.setApplicationName("pagegleaner");
@@ -23,9 +22,11 @@ Program::Program(QApplication& app, ProgramOptions options)
             m_mainWindow->close();
     });
 
+    m_http = std::make_unique<platform::CurlHttpClient>(browser::BrowserRequestIdentity());
+
     platform::DesktopOpener& opener = options.opener ? *options.opener : m_xdgOpener;
     m_browserPages = std::make_unique<platform::DesktopBrowserPages>(
-        platform::HomeFolder() + ".mozilla/firefox", m_http);
+        platform::HomeFolder() + ".mozilla/firefox", *m_http);
 
     MainWindowServices services;
     services.settingsFolder = options.settingsFolder.empty()
@@ -37,7 +38,7 @@ Program::Program(QApplication& app, ProgramOptions options)
     services.messages = &m_messages;
     services.opener = &opener;
     services.browserPages = m_browserPages.get();
-    services.http = &m_http;
+    services.http = m_http.get();
 
     // What the windows share is made here and handed to each; they reach nothing globally.
     m_trash = std::make_unique<platform::DesktopTrash>(platform::DataHomeFolder());
@@ -51,7 +52,7 @@ Program::Program(QApplication& app, ProgramOptions options)
     saving.messages = &m_messages;
     saving.folderChooser = m_folderChooser.get();
     saving.lists = &m_lists;
-    saving.http = &m_http;
+    saving.http = m_http.get();
     saving.faqPageUrl = services.site.FaqPageUrl;
     m_resourceWindow = std::make_unique<save::ResourceWindow>(saving);
     m_mainWindow = std::make_unique<MainWindow>(services, m_lists, *m_resourceWindow);

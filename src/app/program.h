@@ -46,7 +46,9 @@ public:
 private:
     platform::QtMessageBoxes m_messages;
     platform::XdgDesktopOpener m_xdgOpener;
-    platform::CurlHttpClient m_http; // speaks as the browser; every window fetches through it
+    // Speaks as the browser; every window fetches through it. Made once the termination
+    // signals are heard, as asking the browser for its identity starts the engine.
+    std::unique_ptr<platform::CurlHttpClient> m_http;
     std::unique_ptr<platform::DesktopBrowserPages> m_browserPages;
     std::unique_ptr<platform::DesktopTrash> m_trash;
     std::unique_ptr<dialogs::NewFolderDialog> m_newFolder;

@@ -41,12 +41,13 @@ protected:
                 (void)req;
             });
         // Answers the browser, but keeps the program's own fetch waiting past its time limit.
-        s_frames->server().Get(
-            "/frames/slow.html", [](const httplib::Request& req, httplib::Response& res) {
-                if (req.get_header_value("User-Agent").find("Indy") != std::string::npos)
-                    std::this_thread::sleep_for(std::chrono::seconds(3));
-                res.set_content("<img src=\"slow.png\">", "text/html");
-            });
+        // The browser says what it loads the frame for; the program's own fetch does not.
+        s_frames->server().Get("/frames/slow.html",
+                               [](const httplib::Request& req, httplib::Response& res) {
+                                   if (!req.has_header("Sec-Fetch-Dest"))
+                                       std::this_thread::sleep_for(std::chrono::seconds(3));
+                                   res.set_content("<img src=\"slow.png\">", "text/html");
+                               });
         s_frames->start();
 
         s_site = new TestServer(FixturePath("pipeline"));
