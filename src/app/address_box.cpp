@@ -25,9 +25,7 @@ std::optional<std::string> PickerEntry(std::string_view address, bool hasDocumen
         !(core::StartsWithNoCase(address, "http://") ||
           core::StartsWithNoCase(address, "https://")))
         return std::nullopt;
-    std::string entry = core::ReplaceHidden(address, [](std::string_view bytes) {
-        return core::PercentEncodeIf(bytes, [](unsigned char) { return true; });
-    });
+    std::string entry = core::HiddenShownEncoded(address);
     // A blank would end the address when it is typed back; a browser would encode it too.
     entry = core::PercentEncodeIf(entry, [](unsigned char c) { return c == ' '; });
     if (!platform::IsWellFormedUrl(entry) || platform::UrlHost(entry).empty())

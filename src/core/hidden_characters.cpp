@@ -1,5 +1,7 @@
 #include "core/hidden_characters.h"
 
+#include "core/percent_encoding.h"
+
 #include <array>
 #include <utility>
 
@@ -51,8 +53,8 @@ std::pair<char32_t, size_t> DecodeAt(std::string_view text, size_t i) {
     return {cp, length};
 }
 
-} // namespace
-
+// Whether a code point is a format character (Unicode category Cf) or a line or paragraph
+// separator.
 bool IsInvisibleFormat(char32_t codePoint) {
     for (const auto& [first, last] : kInvisible) {
         if (codePoint >= first && codePoint <= last)
@@ -60,6 +62,8 @@ bool IsInvisibleFormat(char32_t codePoint) {
     }
     return false;
 }
+
+} // namespace
 
 std::string ReplaceHidden(std::string_view text,
                           const std::function<std::string(std::string_view)>& replacement) {
@@ -81,13 +85,10 @@ std::string ReplaceHidden(std::string_view text,
     return out;
 }
 
-bool HasHidden(std::string_view text) {
-    bool found = false;
-    ReplaceHidden(text, [&found](std::string_view) {
-        found = true;
-        return std::string();
+std::string HiddenShownEncoded(std::string_view text) {
+    return ReplaceHidden(text, [](std::string_view bytes) {
+        return PercentEncodeIf(bytes, [](unsigned char) { return true; });
     });
-    return found;
 }
 
 } // namespace pg::core

@@ -12,17 +12,14 @@
 
 namespace pg::core {
 
-// Whether a code point is a format character (Unicode category Cf) or a line or paragraph
-// separator.
-bool IsInvisibleFormat(char32_t codePoint);
-
 // The text with every hidden character replaced by what `replacement` gives for its bytes
 // (one byte for a control or an invalid byte, the whole UTF-8 sequence for a format
 // character). Tab, line feed and carriage return count as controls.
 std::string ReplaceHidden(std::string_view text,
                           const std::function<std::string(std::string_view)>& replacement);
 
-// Whether the text holds a hidden character.
-bool HasHidden(std::string_view text);
+// The text with every hidden character's bytes percent-encoded ("%E2%80%AE"): how an address
+// or a file name is shown so that it shows what it is, on one row.
+std::string HiddenShownEncoded(std::string_view text);
 
 } // namespace pg::core

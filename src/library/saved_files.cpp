@@ -1,7 +1,6 @@
 #include "library/saved_files.h"
 
 #include "core/hidden_characters.h"
-#include "core/percent_encoding.h"
 #include "core/text.h"
 #include "platform/atomic_file.h"
 
@@ -100,9 +99,7 @@ std::vector<std::string> TrashSavedFiles(const std::string& folder,
 std::string RemoveForGoodQuestion(const std::vector<std::string>& entries, size_t shown) {
     std::string question = kRemoveForGoodQuestion;
     for (size_t i = 0; i < entries.size() && i < shown; ++i) {
-        question += "\n" + core::ReplaceHidden(entries[i], [](std::string_view bytes) {
-                        return core::PercentEncodeIf(bytes, [](unsigned char) { return true; });
-                    });
+        question += "\n" + core::HiddenShownEncoded(entries[i]);
     }
     if (entries.size() > shown)
         question += "\n……（另有 " + std::to_string(entries.size() - shown) + " 个文件）";

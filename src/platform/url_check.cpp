@@ -8,10 +8,31 @@
 
 namespace pg::platform {
 
+namespace {
+
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+UrlHandle ParsedUrl(const std::string& address) {
+    UrlHandle url(curl_url(), curl_url_cleanup);
+    if (url && curl_url_set(url.get(), CURLUPART_URL, address.c_str(),
+                            CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) != CURLUE_OK)
+        url.reset();
+    return url;
+}
+
+std::string Part(const UrlHandle& url, CURLUPart part, unsigned flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(url.get(), part, &text, flags) != CURLUE_OK || !text)
+        return {};
+    std::string out(text);
+    curl_free(text);
+    return out;
+}
+
+} // namespace
+
 bool IsWellFormedUrl(const std::string& address) {
-    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
-    return url && curl_url_set(url.get(), CURLUPART_URL, address.c_str(),
-                               CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) == CURLUE_OK;
+    return ParsedUrl(address) != nullptr;
 }
 
 bool IsLoopbackHost(const std::string& host) {
@@ -44,29 +65,6 @@ bool IsLoopbackAddress(const struct sockaddr* address) {
     return false;
 }
 
-namespace {
-
-using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
-
-UrlHandle ParsedUrl(const std::string& address) {
-    UrlHandle url(curl_url(), curl_url_cleanup);
-    if (url && curl_url_set(url.get(), CURLUPART_URL, address.c_str(),
-                            CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) != CURLUE_OK)
-        url.reset();
-    return url;
-}
-
-std::string Part(const UrlHandle& url, CURLUPart part, unsigned flags = 0) {
-    char* text = nullptr;
-    if (curl_url_get(url.get(), part, &text, flags) != CURLUE_OK || !text)
-        return {};
-    std::string out(text);
-    curl_free(text);
-    return out;
-}
-
-} // namespace
-
 std::string RefererFor(const std::string& from, const std::string& to) {
     const UrlHandle source = ParsedUrl(from), target = ParsedUrl(to);
     if (!source || !target)
@@ -91,15 +89,8 @@ std::string RefererFor(const std::string& from, const std::string& to) {
 }
 
 std::string UrlHost(const std::string& address) {
-    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(),
-                             CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) != CURLUE_OK)
-        return {};
-    char* host = nullptr;
-    if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || !host)
-        return {};
-    std::string text(host);
-    curl_free(host);
+    const UrlHandle url = ParsedUrl(address);
+    std::string text = url ? Part(url, CURLUPART_HOST) : std::string();
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']')
         text = text.substr(1, text.size() - 2);
     for (char& c : text) {
