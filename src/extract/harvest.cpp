@@ -118,8 +118,11 @@ void FillCssList(const platform::PageSnapshot& page, PageLists& doc) {
 using StyleSheetScanner = std::vector<std::string> (*)(std::string_view,
                                                        const std::vector<std::string>&);
 
-// How many levels of @import below the page's own style sheets are followed.
+// How many levels of @import below the page's own style sheets are followed, and how many
+// imported sheets are fetched for a page at the most: a sheet that imports thousands is
+// hostile, not a theme.
 constexpr int kImportDepth = 3;
+constexpr size_t kMaxImports = 100;
 
 // Scans the page's style sheets, then the ones they import, level by level, each sheet once.
 void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestServices& services,
@@ -149,8 +152,8 @@ void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestService
                     AppendIfNotListed(kind, address, doc, level[i]);
             }
             for (auto& sheet : FindStyleSheetImports(level[i], *lines)) {
-                if (depth < kImportDepth && IsFetchableAddress(sheet, local) &&
-                    !doc.CssList->containsKey(sheet)) {
+                if (depth < kImportDepth && importedBy.size() < kMaxImports &&
+                    IsFetchableAddress(sheet, local) && !doc.CssList->containsKey(sheet)) {
                     doc.CssList->append(sheet);
                     importedBy.emplace(sheet, level[i]);
                     imported.push_back(std::move(sheet));

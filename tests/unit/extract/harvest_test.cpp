@@ -87,11 +87,13 @@ TEST(Harvest, styleSheetsOfOneNameAreEachScannedAndTheLastOneStays) {
 
 TEST(Harvest, importedStyleSheetsAreScannedEachOnceAFewLevelsDeep) {
     Harness h;
-    h.fake.serve("http://e.org/css/all.css", "@import url(\"theme.css\");\na{background:url(a.png)}");
+    h.fake.serve("http://e.org/css/all.css",
+                 "@import url(\"theme.css\");\na{background:url(a.png)}");
     h.fake.serve("http://e.org/css/theme.css", "@import 'deep/sprites.css' screen;\n");
     h.fake.serve("http://e.org/css/deep/sprites.css",
                  "@import url(../all.css);\n@IMPORT url( four.css );\n.s{background:url(s.png)}");
-    h.fake.serve("http://e.org/css/deep/four.css", "@import \"five.css\";\n.f{background:url(f.gif)}");
+    h.fake.serve("http://e.org/css/deep/four.css",
+                 "@import \"five.css\";\n.f{background:url(f.gif)}");
     h.fake.serve("http://e.org/css/deep/five.css", ".v{background:url(never.gif)}");
     const auto page = Page("http://e.org/index.html", "<link rel=stylesheet href=css/all.css>");
     HarvestStyleSheetPictures(page, h.services(h.fake), h.doc);
@@ -103,6 +105,17 @@ TEST(Harvest, importedStyleSheetsAreScannedEachOnceAFewLevelsDeep) {
               (Strings{"http://e.org/css/all.css", "http://e.org/css/theme.css",
                        "http://e.org/css/deep/sprites.css", "http://e.org/css/deep/four.css"}));
     EXPECT_EQ(h.steps, 2 + 1) << "the steps count the page's own sheets";
+}
+
+TEST(Harvest, aSheetImportingThousandsHasAHundredOfThemFetched) {
+    Harness h;
+    std::string imports;
+    for (int i = 0; i < 1000; ++i)
+        imports += "@import url(s" + std::to_string(i) + ".css);\n";
+    h.fake.serve("http://e.org/all.css", imports);
+    const auto page = Page("http://e.org/index.html", "<link rel=stylesheet href=all.css>");
+    HarvestStyleSheetPictures(page, h.services(h.fake), h.doc);
+    EXPECT_EQ(h.doc.CssList->count(), 1u + 100u);
 }
 
 TEST(Harvest, withoutStyleSheetsTheBarStillStepsTwiceAndTheMessageNamesNothing) {
