@@ -66,7 +66,7 @@ MainWindow::MainWindow(MainWindowServices services, extract::PageLists& lists,
     setWindowTitle(Q(kApplicationTitle));
     buildControls();
     extract::ExtractorServices work;
-    work.http = m_services.http ? m_services.http : &m_ownHttp;
+    work.http = m_services.http;
     work.policy = m_services.fetchPolicy;
     work.pictureFolder = [this] { return pictureFolder(); };
     work.post = platform::PostTo(this);

@@ -65,8 +65,8 @@ struct MainWindowServices {
     platform::MessageBoxes* messages = nullptr;
     platform::DesktopOpener* opener = nullptr;
     platform::BrowserPageSource* browserPages = nullptr;
-    platform::HttpClient* http = nullptr;            // the program's own libcurl client when null
-    platform::FetchPolicy fetchPolicy;               // limits of style-sheet and frame fetches
+    platform::HttpClient* http = nullptr; // the program's one client, speaking as the browser
+    platform::FetchPolicy fetchPolicy;    // limits of style-sheet and frame fetches
     dialogs::FolderChooser* folderChooser = nullptr; // shared with the resource window
     extras::BannerTimings bannerTimings;
     std::function<int()> bannerDraw; // the banner rotation's numbers; from the clock when empty
@@ -154,7 +154,6 @@ private:
     MainWindowServices m_services;
     extract::PageLists& m_lists;
     save::ResourceWindow& m_resourceWindow;
-    platform::CurlHttpClient m_ownHttp;
     std::unique_ptr<platform::IniFile> m_settingsFile;
     std::string m_curPicName;
     int m_devToolsPort = 9222;

@@ -23,6 +23,7 @@ Program::Program(QApplication& app, ProgramOptions options) : m_messages(kApplic
     });
 
     m_http = std::make_unique<platform::CurlHttpClient>(browser::BrowserRequestIdentity());
+    m_cookies = std::make_unique<browser::CookieMirror>(m_http->cookies());
 
     platform::DesktopOpener& opener = options.opener ? *options.opener : m_xdgOpener;
     m_browserPages = std::make_unique<platform::DesktopBrowserPages>(

@@ -3,6 +3,7 @@
 // The program as it starts: its services, its shared parts and its windows, made in order and
 // ended in reverse order. main() and the start-up benchmark both build it.
 
+#include "browser/cookie_mirror.h"
 #include "dialogs/folder_chooser.h"
 #include "dialogs/new_folder_dialog.h"
 #include "extract/page_lists.h"
@@ -49,6 +50,7 @@ private:
     // Speaks as the browser; every window fetches through it. Made once the termination
     // signals are heard, as asking the browser for its identity starts the engine.
     std::unique_ptr<platform::CurlHttpClient> m_http;
+    std::unique_ptr<browser::CookieMirror> m_cookies; // the browser's cookies, for m_http
     std::unique_ptr<platform::DesktopBrowserPages> m_browserPages;
     std::unique_ptr<platform::DesktopTrash> m_trash;
     std::unique_ptr<dialogs::NewFolderDialog> m_newFolder;

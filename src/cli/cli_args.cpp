@@ -110,9 +110,10 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     if (scansOnly)
         rest.erase(textOnly);
     // `save` saves one page's items; `extract` runs as many pages as it is given.
-    auto split = saveAll ? SplitWords(rest, 2, {"--folder", "--timeout"}, 1)
-                         : SplitWords(rest, 2, {"--folder", "--report", "--timeout", "--input"},
-                                      std::numeric_limits<size_t>::max());
+    auto split =
+        saveAll ? SplitWords(rest, 2, {"--folder", "--timeout", "--cookies"}, 1)
+                : SplitWords(rest, 2, {"--folder", "--report", "--timeout", "--input", "--cookies"},
+                             std::numeric_limits<size_t>::max());
     if (auto* error = std::get_if<UsageError>(&split))
         return *error;
     const Words& words = std::get<Words>(split);
@@ -122,6 +123,7 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     request.input = Option(words, "--input");
     request.folder = Option(words, "--folder");
     request.report = Option(words, "--report");
+    request.cookieFile = Option(words, "--cookies");
     request.saveAll = saveAll;
     request.textOnly = scansOnly;
     if (request.urls.empty() && !request.input)
@@ -134,6 +136,8 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
         return UsageError{"--input needs a file, or - for standard input"};
     if (request.report && (request.urls.size() > 1 || request.input))
         return UsageError{"--report writes the report of one page only"};
+    if (request.cookieFile && request.cookieFile->empty())
+        return UsageError{"--cookies needs a file"};
     if (request.folder && core::TrimView(*request.folder).empty())
         return UsageError{"--folder needs a folder"};
     if (const auto timeout = Option(words, "--timeout")) {
@@ -205,13 +209,16 @@ const char* UsageText() {
            "      KIND: pictures | flash | stylesheet-pictures | stylesheet-flash\n"
            "      FILE: markup or style sheet to scan; standard input when absent\n"
            "  pagegleaner-cli extract KIND URL... [--input FILE] [--folder DIR] [--report FILE]\n"
-           "                                      [--timeout SECONDS] [--text-only]\n"
+           "                                      [--timeout SECONDS] [--cookies FILE] "
+           "[--text-only]\n"
            "      KIND: text | pictures | flash | other | css\n"
            "      FILE: further pages, one address a line; - for standard input\n"
            "      With more than one page, each line starts with its page's address and a tab;\n"
            "      --report takes one page only\n"
            "      SECONDS: each page's limit (default 600)\n"
-           "  pagegleaner-cli save KIND URL [--folder DIR] [--timeout SECONDS]\n"
+           "      --cookies: a cookies.txt (Netscape format, as curl and wget write) for the "
+           "pages\n"
+           "  pagegleaner-cli save KIND URL [--folder DIR] [--timeout SECONDS] [--cookies FILE]\n"
            "      KIND: pictures | flash; saves what the extraction finds, as save-all does\n"
            "  pagegleaner-cli links [FILE]\n"
            "      FILE: one link address a line; standard input when absent\n";

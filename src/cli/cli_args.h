@@ -2,6 +2,8 @@
 
 // Reads the command line of pagegleaner-cli into a request; knows nothing of what runs it.
 
+#include "platform/cookie_jar.h"
+
 #include <optional>
 #include <string>
 #include <variant>
@@ -45,6 +47,9 @@ struct ExtractRequest {
     bool saveAll = false;
     // --text-only: the text scans alone, without what the live document shows.
     bool textOnly = false;
+    // --cookies: a cookies.txt whose cookies go into the browser before the first page.
+    std::optional<std::string> cookieFile;
+    std::vector<platform::Cookie> cookies; // read from cookieFile before the run
 };
 
 struct LinksRequest {

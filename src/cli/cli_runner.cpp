@@ -6,9 +6,12 @@
 #include "extract/page_lists.h"
 #include "extract/scanners.h"
 #include "extract/url_resolution.h"
+#include "platform/file_io.h"
+#include "platform/netscape_cookies.h"
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +24,26 @@ namespace {
 struct ReadFailure {
     std::string reason;
 };
+
+// Words that name a file the command cannot use: bad use, as a wrong option is.
+struct UnusableFile {
+    std::string reason;
+};
+
+// A cookie file larger than this is no browser's export.
+constexpr std::size_t kMaxCookieFileBytes = 16 * 1024 * 1024;
+
+std::vector<platform::Cookie> ReadCookieFile(const std::string& file) {
+    const std::optional<std::string> text = platform::ReadFileUpTo(file, kMaxCookieFileBytes);
+    if (!text)
+        throw UnusableFile{file + ": cannot be read as a cookie file (a regular file of at most " +
+                           std::to_string(kMaxCookieFileBytes >> 20) + " MiB)"};
+    try {
+        return platform::ParseNetscapeCookies(*text, std::time(nullptr));
+    } catch (const platform::CookieFileError& e) {
+        throw UnusableFile{file + ": " + e.what()};
+    }
+}
 
 std::string ReadAll(const std::optional<std::string>& file, std::istream& in) {
     std::ostringstream text;
@@ -108,6 +131,8 @@ size_t AddInputPages(ExtractRequest& request, std::istream& in, std::ostream& er
 // Runs the extraction of every page. Pages left out count as failed ones do.
 int RunExtract(ExtractRequest request, std::istream& in, std::ostream& out, std::ostream& err,
                const ExtractRunner& extract) {
+    if (request.cookieFile)
+        request.cookies = ReadCookieFile(*request.cookieFile);
     const size_t refused = AddInputPages(request, in, err);
     if (request.urls.empty()) {
         err << "pagegleaner-cli: no page to extract from\n";
@@ -145,6 +170,9 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     } catch (const ReadFailure& failure) {
         err << "pagegleaner-cli: " << TerminalText(failure.reason) << '\n';
         return kCannotRead;
+    } catch (const UnusableFile& failure) {
+        err << "pagegleaner-cli: " << TerminalText(failure.reason) << '\n';
+        return kBadUse;
     }
     out.flush();
     return kSucceeded;

@@ -1,6 +1,7 @@
 #include "cli/headless_extraction.h"
 
 #include "app/settings.h"
+#include "browser/cookie_mirror.h"
 #include "browser/engine.h"
 #include "browser/request_identity.h"
 #include "cli/batch_tally.h"
@@ -59,6 +60,7 @@ public:
         if (SavesFiles(m_request.kind) &&
             !platform::IsWritableFolder(platform::EnsureFolder(m_target.folder)))
             return stop(kCannotRead, "cannot write into the folder " + m_target.folder);
+        m_cookies.load(m_request.cookies);
         next();
     }
 
@@ -167,7 +169,8 @@ private:
     SaveTarget m_target;
     BatchTally m_tally;
     QTimer m_deadline;
-    platform::CurlHttpClient m_http;     // speaks as the browser
+    platform::CurlHttpClient m_http; // speaks as the browser
+    browser::CookieMirror m_cookies{m_http.cookies()};
     browser::HeadlessPage m_browserPage; // one for every page: its renderer starts once
     size_t m_next = 0;
     bool m_finished = false;
@@ -185,6 +188,7 @@ int RunHeadlessExtraction(const ExtractRequest& request, std::ostream& out, std:
     static char* argv[] = {name, nullptr};
     const browser::EngineLifetime engine(browser::EngineLifetime::Orphans::Adopted);
     QApplication application(argc, argv);
+    browser::KeepCookiesForThisRunOnly();
 
     BatchRun run(request, out, err, showProgress);
     platform::OnTerminationSignals(&application, [&run](int signal) {

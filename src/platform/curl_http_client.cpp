@@ -1,11 +1,11 @@
 #include "platform/atomic_file.h"
+#include "platform/curl_global.h"
 #include "platform/http_client.h"
 #include "platform/url_check.h"
 
 #include <cstdio>
 #include <curl/curl.h>
 #include <memory>
-#include <mutex>
 #include <sys/socket.h>
 
 namespace pg::platform {
@@ -121,7 +121,7 @@ struct Request {
     char error[CURL_ERROR_SIZE] = {};
 
     Request(const std::string& url, const FetchPolicy& policy, const RequestIdentity& identity,
-            std::stop_token stop) {
+            const CookieJar& cookies, std::stop_token stop) {
         if (!handle)
             throw FetchError("cannot start a request");
         CURL* h = handle.get();
@@ -133,7 +133,9 @@ struct Request {
         curl_easy_setopt(h, CURLOPT_USERAGENT, identity.userAgent.c_str());
         if (!policy.referer.empty())
             curl_easy_setopt(h, CURLOPT_REFERER, policy.referer.c_str());
-        curl_easy_setopt(h, CURLOPT_COOKIEFILE, ""); // cookies kept across redirects
+        // The browser's cookies go with the request, and those its answers set are kept.
+        curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+        cookies.shareWith(h);
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, policy.maxRedirects);
         curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
@@ -212,14 +214,11 @@ const char* AcceptHeaderFor(FetchKind kind) {
     return "*/*";
 }
 
-CurlHttpClient::CurlHttpClient(RequestIdentity identity) : m_identity(std::move(identity)) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+CurlHttpClient::CurlHttpClient(RequestIdentity identity) : m_identity(std::move(identity)) {}
 
 HttpResponse CurlHttpClient::doGet(const std::string& url, const FetchPolicy& policy,
                                    std::stop_token stop) {
-    Request request(url, policy, m_identity, std::move(stop));
+    Request request(url, policy, m_identity, m_cookies, std::move(stop));
     HttpResponse response;
     TextSink sink{&response.body, policy.maxTextBytes};
     request.sendBodyTo(AppendToText, &sink, policy.maxTextBytes, &sink.tooLarge);
@@ -237,7 +236,7 @@ void CurlHttpClient::doDownload(const std::string& url, const std::string& path,
     } catch (const std::runtime_error& e) {
         throw FetchError(e.what(), FetchFailure::CannotWrite);
     }
-    Request request(url, policy, m_identity, std::move(stop));
+    Request request(url, policy, m_identity, m_cookies, std::move(stop));
     request.progress.progress = &progress;
     FileSink sink{file->stream(), policy.maxSaveBytes};
     request.sendBodyTo(WriteToFile, &sink, policy.maxSaveBytes, &sink.tooLarge);

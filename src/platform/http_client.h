@@ -5,6 +5,8 @@
 // redirect that names no destination) as a failure and ends soon after its stop token is
 // triggered, so no request can hang the program.
 
+#include "platform/cookie_jar.h"
+
 #include <functional>
 #include <stdexcept>
 #include <stop_token>
@@ -125,6 +127,8 @@ class CurlHttpClient : public HttpClient {
 public:
     explicit CurlHttpClient(RequestIdentity identity = {});
     const RequestIdentity& identity() const { return m_identity; }
+    // The cookies every request carries.
+    CookieJar& cookies() { return m_cookies; }
 
 protected:
     HttpResponse doGet(const std::string& url, const FetchPolicy& policy,
@@ -134,6 +138,7 @@ protected:
 
 private:
     RequestIdentity m_identity;
+    CookieJar m_cookies;
 };
 
 } // namespace pg::platform

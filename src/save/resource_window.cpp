@@ -65,7 +65,7 @@ ResourceWindow::ResourceWindow(ResourceWindowServices services, QWidget* parent)
     buildControls();
 
     SaverServices saving;
-    saving.http = m_services.http ? m_services.http : &m_ownHttp;
+    saving.http = m_services.http;
     saving.policy = m_services.fetchPolicy;
     saving.post = platform::PostTo(this);
     m_saver = std::make_unique<Saver>(std::move(saving));

@@ -52,7 +52,7 @@ public:
 struct ResourceWindowServices {
     platform::DesktopOpener* opener = nullptr;
     platform::MessageBoxes* messages = nullptr;
-    platform::HttpClient* http = nullptr; // the program's own libcurl client when null
+    platform::HttpClient* http = nullptr; // the program's one client, speaking as the browser
     platform::FetchPolicy fetchPolicy;    // limits of each download
     dialogs::FolderChooser* folderChooser = nullptr;
     const extract::PageLists* lists = nullptr; // the extraction's lists, which are saved
@@ -134,7 +134,6 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_hint = nullptr;
 
-    platform::CurlHttpClient m_ownHttp;
     std::unique_ptr<Saver> m_saver; // after the client: it ends first
 };
 

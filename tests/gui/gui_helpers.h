@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "browser/cookie_mirror.h"
 #include "browser/page_view.h"
 #include "browser/report_view.h"
+#include "browser/request_identity.h"
 #include "dialogs/folder_chooser.h"
 #include "dialogs/new_folder_dialog.h"
 #include "extract/page_lists.h"
@@ -18,8 +20,10 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -53,6 +57,37 @@ inline std::optional<platform::PageSnapshot> ReadSnapshot(platform::WebView& vie
     return result;
 }
 
+// Runs a script in the view's page and waits for its answer.
+inline QVariant RunInView(QWebEngineView* view, const QString& script) {
+    QVariant answer;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& v) {
+        answer = v;
+        done = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return done; }));
+    return answer;
+}
+
+// Clicks the centre of the view's element that `element` (a script expression) names, as the
+// user would: through the view's own input.
+inline void ClickInView(QWebEngineView* view, const QString& element) {
+    const QVariantList centre =
+        RunInView(view, "(function () { var e = " + element +
+                            "; e.scrollIntoView({block: 'center'}); var r = "
+                            "e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + "
+                            "r.height / 2]; })()")
+            .toList();
+    ASSERT_EQ(centre.size(), 2);
+    const QPoint at(qRound(centre[0].toDouble()), qRound(centre[1].toDouble()));
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+}
+
+// The report's picture of an address, as a script expression.
+inline QString PictureElement(const std::string& address) {
+    return QString::fromStdString("document.querySelector('img[src=\"" + address + "\"]')");
+}
+
 inline std::string SourceSitePath() {
     return std::string(PG_SOURCE_DIR) + "/resources/site/";
 }
@@ -69,6 +104,7 @@ public:
         s.messages = &messages;
         s.opener = &opener;
         s.browserPages = &pages;
+        s.http = &http;
         s.fetchPolicy.lowSpeedSeconds = 1; // a silent server is given up on quickly
         s.folderChooser = &chooser;
         s.trash = &trash;
@@ -81,6 +117,7 @@ public:
         s.messages = &messages;
         s.folderChooser = &chooser;
         s.lists = &lists;
+        s.http = &http;
         s.faqPageUrl = "file:///faq.html";
         return s;
     }
@@ -127,6 +164,9 @@ public:
     }
 
     TempFolder folder;
+    // The program's one client, which speaks as the browser and carries its cookies.
+    platform::CurlHttpClient http{browser::BrowserRequestIdentity()};
+    browser::CookieMirror cookies{http.cookies()};
     RecordingMessages messages;
     RecordingOpener opener;
     platform::NoBrowserPages pages;

@@ -19,9 +19,11 @@ class PreviewWindowTest : public ::testing::Test {
 protected:
     RecordingOpener opener;
     RecordingMessages messages;
+    pg::platform::CurlHttpClient http;
     ResourceWindow preview{[this] {
         pg::save::ResourceWindowServices s;
         s.opener = &opener;
+        s.http = &http;
         s.messages = &messages;
         s.faqPageUrl = "file:///site/faq.html";
         return s;

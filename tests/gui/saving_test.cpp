@@ -88,33 +88,9 @@ protected:
         QTest::mouseClick(f.resources->findChild<QPushButton*>(button), Qt::LeftButton);
     }
 
-    // Runs a script in the report and waits for its answer.
-    QVariant inReport(const QString& script) {
-        QVariant answer;
-        bool done = false;
-        report()->page()->runJavaScript(script, [&](const QVariant& v) {
-            answer = v;
-            done = true;
-        });
-        EXPECT_TRUE(WaitUntil([&] { return done; }));
-        return answer;
-    }
-
-    // Clicks the centre of the report's element that `element` (a script expression) names,
-    // as the user would: through the view's own input.
-    void clickInReport(const QString& element) {
-        const QVariantList centre =
-            inReport("(function () { var e = " + element +
-                     "; e.scrollIntoView({block: 'center'}); var r = e.getBoundingClientRect();"
-                     " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                .toList();
-        ASSERT_EQ(centre.size(), 2);
-        const QPoint at(qRound(centre[0].toDouble()), qRound(centre[1].toDouble()));
-        QTest::mouseClick(report()->focusProxy(), Qt::LeftButton, {}, at);
-    }
-    static QString picture(const std::string& address) {
-        return QString::fromStdString("document.querySelector('img[src=\"" + address + "\"]')");
-    }
+    QVariant inReport(const QString& script) { return RunInView(report(), script); }
+    void clickInReport(const QString& element) { ClickInView(report(), element); }
+    static QString picture(const std::string& address) { return PictureElement(address); }
     static QString link(const std::string& address, const std::string& text) {
         return QString::fromStdString("Array.from(document.querySelectorAll('a')).find(function "
                                       "(a) { return a.getAttribute('href') === '" +

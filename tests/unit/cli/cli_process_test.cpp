@@ -338,6 +338,83 @@ TEST_F(CliProcessTest, savesSendTheRefererTheBrowserWould) {
     EXPECT_EQ(pg::testing::TempFolder::Read(web + "cross.png"), "cross");
 }
 
+// A logged-in page: the page sets an HttpOnly cookie, its script another; the style sheet, the
+// frame and the pictures answer only with the cookies the browser holds.
+TEST_F(CliProcessTest, savesCarryTheCookiesThePageSet) {
+    const auto withCookies = [](std::string body, std::string type) {
+        return [body, type](const httplib::Request& req, httplib::Response& res) {
+            const std::string cookies = req.get_header_value("Cookie");
+            if (cookies.find("sid=s1") == std::string::npos ||
+                cookies.find("js=j2") == std::string::npos) {
+                res.status = 403;
+                return;
+            }
+            res.set_content(body, type);
+        };
+    };
+    server.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Set-Cookie", "sid=s1; Path=/; HttpOnly");
+        res.set_content("<html><head><script>document.cookie = 'js=j2; path=/';</script>"
+                        "<link rel=stylesheet href=site.css></head><body>"
+                        "<img src=pic.png><iframe src=frame.html></iframe></body></html>",
+                        "text/html");
+    });
+    server.server().Get("/site.css", withCookies(".b{background:url(bg.png)}", "text/css"));
+    server.server().Get(
+        "/frame.html", withCookies("<html><body><img src=inframe.png></body></html>", "text/html"));
+    for (const char* name : {"pic", "bg", "inframe"})
+        server.server().Get(std::string("/") + name + ".png",
+                            withCookies(std::string(name) + " picture", "image/png"));
+    server.start();
+    const std::string web = home.slashed() + "web/";
+    ChildProcess run(kProgram, {"save", "pictures", server.url("/page.html"), "--folder", web},
+                     environment());
+    EXPECT_EQ(run.wait(), 0) << run.out() << run.err();
+    for (const char* name : {"pic", "bg", "inframe"})
+        EXPECT_EQ(pg::testing::TempFolder::Read(web + name + ".png"),
+                  std::string(name) + " picture");
+}
+
+// A page behind a login answers 403 without the session's cookie; a cookies.txt lets the
+// browser and the saves in. A file that is no cookie file is bad use, its line named.
+TEST_F(CliProcessTest, aCookieFileLetsThePagesAndTheirSavesIn) {
+    const auto loggedIn = [](std::string body, std::string type) {
+        return [body, type](const httplib::Request& req, httplib::Response& res) {
+            if (req.get_header_value("Cookie").find("login=ok") == std::string::npos) {
+                res.status = 403;
+                return;
+            }
+            res.set_content(body, type);
+        };
+    };
+    server.server().Get("/private.html",
+                        loggedIn("<html><body><img src=private.png></body></html>", "text/html"));
+    server.server().Get("/private.png", loggedIn("private picture", "image/png"));
+    server.start();
+    const std::string page = server.url("/private.html");
+    const std::string web = home.slashed() + "web/";
+
+    ChildProcess without(kProgram, {"save", "pictures", page, "--folder", web}, environment());
+    EXPECT_EQ(without.wait(), 1) << "the page itself is refused";
+
+    const std::string cookies = home.slashed() + "cookies.txt";
+    std::ofstream(cookies) << "# Netscape HTTP Cookie File\n"
+                           << "#HttpOnly_127.0.0.1\tFALSE\t/\tFALSE\t0\tlogin\tok\n";
+    ChildProcess with(kProgram, {"save", "pictures", page, "--folder", web, "--cookies", cookies},
+                      environment());
+    EXPECT_EQ(with.wait(), 0) << with.out() << with.err();
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "private.png"), "private picture");
+
+    std::ofstream(cookies) << "# Netscape HTTP Cookie File\n\n127.0.0.1 FALSE / FALSE 0 a b\n";
+    ChildProcess bad(kProgram, {"extract", "pictures", page, "--cookies", cookies}, environment());
+    EXPECT_EQ(bad.wait(), 2);
+    EXPECT_NE(bad.err().find("cookies.txt: line 3: "), std::string::npos) << bad.err();
+    ChildProcess missing(kProgram,
+                         {"extract", "pictures", page, "--cookies", home.slashed() + "none.txt"},
+                         environment());
+    EXPECT_EQ(missing.wait(), 2) << missing.err();
+}
+
 TEST_F(CliProcessTest, pageTextCannotDriveTheTerminal) {
     const std::string page =
         servePage("<html><head><meta charset=utf-8><title>t</title></head><body>"

@@ -1,0 +1,144 @@
+// The program's cookie jar, read by real requests, and the cookies.txt files that fill it.
+
+#include "platform/http_client.h"
+#include "platform/netscape_cookies.h"
+#include "support/test_server.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace pg::platform;
+
+namespace {
+
+constexpr std::int64_t kNow = 1'800'000'000;
+
+Cookie HostCookie(const std::string& name, const std::string& value) {
+    Cookie cookie;
+    cookie.domain = "127.0.0.1";
+    cookie.name = name;
+    cookie.value = value;
+    return cookie;
+}
+
+// A server that answers with the Cookie header it was sent.
+class CookieJarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto echo = [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Cookie"), "text/plain");
+        };
+        server.server().Get("/", echo);
+        server.server().Get("/a/b", echo);
+        server.server().Get("/sets", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "fromServer=1; Path=/");
+            res.set_content("", "text/plain");
+        });
+        server.start();
+    }
+    std::string sent(const std::string& path) {
+        return client.get(server.url(path), FetchPolicy{}).body;
+    }
+
+    pg::testing::TestServer server;
+    CurlHttpClient client;
+};
+
+} // namespace
+
+TEST_F(CookieJarTest, requestsCarryTheCookiesThatMatchTheirAddress) {
+    CookieJar& jar = client.cookies();
+    Cookie httpOnly = HostCookie("sid", "s3cret");
+    httpOnly.httpOnly = true;
+    Cookie deeper = HostCookie("deep", "1");
+    deeper.path = "/a";
+    Cookie elsewhere = HostCookie("other", "1");
+    elsewhere.domain = "example.org";
+    for (const Cookie& cookie : {httpOnly, deeper, elsewhere})
+        EXPECT_TRUE(jar.set(cookie));
+
+    EXPECT_EQ(sent("/"), "sid=s3cret") << "neither another path nor another host";
+    EXPECT_EQ(sent("/a/b"), "deep=1; sid=s3cret");
+
+    jar.set(HostCookie("sid", "renewed"));
+    EXPECT_EQ(sent("/"), "sid=renewed");
+    jar.remove(HostCookie("sid", ""));
+    EXPECT_EQ(sent("/"), "");
+
+    // What an answer sets goes with the next request, as in a browser.
+    sent("/sets");
+    EXPECT_EQ(sent("/"), "fromServer=1");
+}
+
+TEST_F(CookieJarTest, aCookieThatCouldForgeAnotherLineIsLeftOut) {
+    CookieJar& jar = client.cookies();
+    for (const std::string& value : {std::string("a\tb"), std::string("a\n127.0.0.1\tFALSE\t/"),
+                                     std::string("a\rb"), std::string("a\0b", 3)})
+        EXPECT_FALSE(jar.set(HostCookie("x", value))) << ::testing::PrintToString(value);
+    Cookie comment = HostCookie("x", "1");
+    comment.domain = "#HttpOnly_127.0.0.1";
+    EXPECT_FALSE(jar.set(comment));
+    EXPECT_EQ(sent("/"), "");
+}
+
+// Cookies change on the window's thread while saves read them on workers.
+TEST_F(CookieJarTest, cookiesChangeWhileRequestsRunOnOtherThreads) {
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([this] {
+            for (int n = 0; n < 10; ++n)
+                sent("/");
+        });
+    for (int n = 0; n < 200; ++n)
+        client.cookies().set(HostCookie("n", std::to_string(n)));
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(sent("/"), "n=199");
+}
+
+TEST(NetscapeCookiesTest, readsTheLinesCurlAndWgetWrite) {
+    const std::string file = "# Netscape HTTP Cookie File\r\n"
+                             "\r\n"
+                             "#HttpOnly_.example.org\tTRUE\t/\tTRUE\t0\tsid\tabc\r\n"
+                             "127.0.0.1\tFALSE\t/x\tFALSE\t1900000000\tlang\tzh\n"
+                             "   \n"
+                             "example.org\tFALSE\t/\tFALSE\t1700000000\told\tgone\n"
+                             "example.org\tFALSE\t/\tFALSE\t0\tempty\n";
+    const std::vector<Cookie> cookies = ParseNetscapeCookies(file, kNow);
+    ASSERT_EQ(cookies.size(), 3u) << "the expired cookie is left out";
+    EXPECT_EQ(cookies[0].domain, ".example.org");
+    EXPECT_TRUE(cookies[0].includeSubdomains && cookies[0].secure && cookies[0].httpOnly);
+    EXPECT_EQ(cookies[0].value, "abc");
+    EXPECT_EQ(cookies[1].path, "/x");
+    EXPECT_EQ(cookies[1].expires, 1900000000);
+    EXPECT_FALSE(cookies[1].httpOnly || cookies[1].secure || cookies[1].includeSubdomains);
+    EXPECT_EQ(cookies[2].name, "empty");
+    EXPECT_EQ(cookies[2].value, "");
+}
+
+TEST(NetscapeCookiesTest, aLineThatIsNoCookieIsNamed) {
+    const std::string good = "e.org\tFALSE\t/\tFALSE\t0\tn\tv\n";
+    const struct {
+        std::string line;
+        const char* why;
+    } cases[] = {
+        {"e.org FALSE / FALSE 0 n v", "blanks, not tabs"},
+        {"e.org\tFALSE\t/\tFALSE\t0", "too few fields"},
+        {"e.org\tFALSE\t/\tFALSE\t0\tn\tv\textra", "too many fields"},
+        {"e.org\tyes\t/\tFALSE\t0\tn\tv", "a flag that is neither TRUE nor FALSE"},
+        {"e.org\tFALSE\t/\tFALSE\tsoon\tn\tv", "an expiry that is no number"},
+        {"e.org\tFALSE\t/\tFALSE\t-5\tn\tv", "a negative expiry"},
+        {"e.org\tFALSE\tx\tFALSE\t0\tn\tv", "a path not from the root"},
+        {"\tFALSE\t/\tFALSE\t0\tn\tv", "no domain"},
+        {"e.org\tFALSE\t/\tFALSE\t0\t\tv", "no name"},
+        {"e.org\tFALSE\t/\tFALSE\t0\tn\tv\x01", "a control character"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseNetscapeCookies(good + "# comment\n" + c.line + "\n" + good, kNow);
+            ADD_FAILURE() << c.why;
+        } catch (const CookieFileError& e) {
+            EXPECT_EQ(e.line, 3) << c.why;
+        }
+    }
+}
