@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
 
     pg::app::MainWindowServices services;
     services.settingsFolder = settings.path().toStdString() + "/";
-    services.settingsPath = services.settingsFolder + pg::app::kSettingsFileName;
+    services.settingsPath = services.settingsFolder + pg::settings::kSettingsFileName;
     services.homeFolder = services.settingsFolder;
     services.site = pg::extras::SitePagesIn(argv[1]);
     services.messages = &messages;

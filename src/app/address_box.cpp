@@ -1,24 +1,11 @@
 #include "app/address_box.h"
 
-#include "core/file_url.h"
 #include "core/hidden_characters.h"
 #include "core/percent_encoding.h"
 #include "core/text.h"
-#include "core/url_scheme.h"
 #include "platform/url_check.h"
 
 namespace pg::app {
-
-TypedAddress NormaliseTypedAddress(std::string_view boxText) {
-    const std::string address = core::Trim(boxText);
-    if (core::Contains(address, ":\\") || core::LeadingSchemeLength(address) != 0)
-        return {address, false};
-    if (address.starts_with('/'))
-        return {core::FileUrl(address), false};
-    if (!core::Contains(core::AsciiLower(address), "http://"))
-        return {"http://" + address, true};
-    return {address, false};
-}
 
 std::optional<std::string> PickerEntry(std::string_view address, bool hasDocument) {
     if (!hasDocument || address.size() > kMaxPickableAddressBytes ||

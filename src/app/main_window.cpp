@@ -6,6 +6,7 @@
 #include "app/window_geometry.h"
 #include "browser/page_view.h"
 #include "core/text.h"
+#include "core/typed_address.h"
 #include "dialogs/folder_chooser.h"
 #include "extras/about_window.h"
 #include "extras/banner_strip.h"
@@ -334,9 +335,9 @@ void MainWindow::onBandClicked() {
 void MainWindow::loadSettings() {
     Guarded("loadSettings", [this] {
         m_settingsFile = std::make_unique<platform::IniFile>(m_services.settingsPath);
-        const Settings defaults = DefaultSettings(
+        const settings::Settings defaults = settings::DefaultSettings(
             m_services.settingsFolder, m_services.site.HomePageUrl, m_services.homeFolder);
-        const Settings s = ReadSettings(*m_settingsFile, defaults);
+        const settings::Settings s = settings::ReadSettings(*m_settingsFile, defaults);
         m_picFolderBox->setText(Q(s.PicPath));
         m_addressBox->setText(Q(s.URLPath));
         m_resourceWindow.DefaultSavePath = s.DefaultSavePath;
@@ -356,14 +357,14 @@ void MainWindow::saveSettings() {
     Guarded("saveSettings", [this] {
         if (!m_settingsFile)
             return;
-        Settings s;
+        settings::Settings s;
         s.PicPath = m_picFolderBox->text().toStdString();
         s.URLPath = m_addressBox->text().toStdString();
         s.DefaultSavePath = m_resourceWindow.DefaultSavePath;
         s.CurPicName = m_curPicName;
         s.DocType = m_kindList->selectedItems().isEmpty() ? -1 : m_kindList->currentRow();
         s.LeftPanelWidth = m_splitter->sizes().value(0, m_leftColumn->width());
-        WriteSettings(*m_settingsFile, s);
+        settings::WriteSettings(*m_settingsFile, s);
     });
 }
 
@@ -391,7 +392,8 @@ void MainWindow::openWebpage() {
     try {
         switchPane(true);
         m_picker->hide();
-        const TypedAddress typed = NormaliseTypedAddress(m_addressBox->text().toStdString());
+        const core::TypedAddress typed =
+            core::NormaliseTypedAddress(m_addressBox->text().toStdString());
         if (typed.writeBack)
             m_addressBox->setText(Q(typed.address));
         m_browser->navigate(typed.address);

@@ -4,7 +4,7 @@
 // are thin: they read controls, call the logic, and write controls.
 
 #include "app/open_pages_reader.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "extract/dispatcher.h"
 #include "extract/extractor.h"
 #include "extras/banner_strip.h"

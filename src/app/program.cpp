@@ -33,7 +33,7 @@ Program::Program(QApplication& app, ProgramOptions options) : m_messages(kApplic
     services.settingsFolder = options.settingsFolder.empty()
                                   ? platform::SettingsFolder(options.programFolder)
                                   : options.settingsFolder;
-    services.settingsPath = services.settingsFolder + kSettingsFileName;
+    services.settingsPath = services.settingsFolder + settings::kSettingsFileName;
     services.homeFolder = platform::HomeFolder();
     services.site = extras::SitePagesIn(extras::SiteFolderOf(options.programFolder));
     services.messages = &m_messages;

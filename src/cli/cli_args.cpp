@@ -1,7 +1,7 @@
 #include "cli/cli_args.h"
 
-#include "app/address_box.h"
 #include "core/text.h"
+#include "core/typed_address.h"
 #include "core/url_scheme.h"
 #include "platform/url_check.h"
 
@@ -175,7 +175,7 @@ std::optional<std::string> RefusedAddress(const std::string& text) {
         if (core::StartsWithNoCase(core::TrimView(text), scheme))
             return "not a page that can be extracted: " + text;
     }
-    const std::string address = app::NormaliseTypedAddress(text).address;
+    const std::string address = core::NormaliseTypedAddress(text).address;
     const size_t scheme = core::LeadingSchemeLength(address);
     const std::string name = core::AsciiLower(std::string_view(address).substr(0, scheme));
     if (name != "http" && name != "https" && name != "file")

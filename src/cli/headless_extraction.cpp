@@ -1,6 +1,5 @@
 #include "cli/headless_extraction.h"
 
-#include "app/settings.h"
 #include "browser/cookie_mirror.h"
 #include "browser/engine.h"
 #include "browser/request_identity.h"
@@ -12,6 +11,7 @@
 #include "platform/http_client.h"
 #include "platform/ini_file.h"
 #include "platform/termination_signals.h"
+#include "settings/settings.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -30,15 +30,16 @@ bool SavesFiles(ExtractKind kind) {
 }
 
 // The picture folder and the save limit the program itself would use: its settings'.
-app::Settings ProgramSettings() {
+settings::Settings ProgramSettings() {
     const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
     const std::string folder = platform::SettingsFolder(programFolder);
-    const platform::IniFile settings(folder + app::kSettingsFileName);
-    return app::ReadSettings(settings, app::DefaultSettings(folder, "", platform::HomeFolder()));
+    const platform::IniFile settings(folder + settings::kSettingsFileName);
+    return settings::ReadSettings(settings,
+                                  settings::DefaultSettings(folder, "", platform::HomeFolder()));
 }
 
 SaveTarget TargetOf(const ExtractRequest& request) {
-    const app::Settings settings = ProgramSettings();
+    const settings::Settings settings = ProgramSettings();
     return {request.folder ? *request.folder : settings.PicPath,
             settings.MaxSaveMiB * 1024LL * 1024};
 }

@@ -1,8 +1,8 @@
 #include "cli/page_run.h"
 
-#include "app/address_box.h"
 #include "cli/cli_runner.h"
 #include "cli/terminal_text.h"
+#include "core/typed_address.h"
 #include "extract/report_pages.h"
 #include "platform/file_io.h"
 #include "platform/qt_post.h"
@@ -39,7 +39,7 @@ PageRun::PageRun(const ExtractRequest& request, std::string address, SaveTarget 
 }
 
 void PageRun::start() {
-    const std::string address = app::NormaliseTypedAddress(m_address).address;
+    const std::string address = core::NormaliseTypedAddress(m_address).address;
     try {
         m_page.load(address, [this, address](bool loaded) {
             if (!loaded)

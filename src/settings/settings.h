@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace pg::app {
+namespace pg::settings {
 
 inline constexpr const char* kSettingsFileName = "defualt.ini";
 inline constexpr const char* kSettingsSection = "default";
@@ -39,4 +39,4 @@ Settings ReadSettings(const platform::IniFile& file, const Settings& defaults);
 // the file.
 void WriteSettings(platform::IniFile& file, const Settings& settings);
 
-} // namespace pg::app
+} // namespace pg::settings

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "support/temp_folder.h"
 
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-using namespace pg::app;
+using namespace pg::settings;
 using pg::platform::IniFile;
 
 namespace {

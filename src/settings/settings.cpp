@@ -1,6 +1,6 @@
-#include "app/settings.h"
+#include "settings/settings.h"
 
-namespace pg::app {
+namespace pg::settings {
 
 Settings DefaultSettings(const std::string& settingsFolder, const std::string& homePageUrl,
                          const std::string& homeFolder) {
@@ -37,4 +37,4 @@ void WriteSettings(platform::IniFile& file, const Settings& s) {
     file.WriteInteger(section, "LeftPanelWidth", s.LeftPanelWidth);
 }
 
-} // namespace pg::app
+} // namespace pg::settings
