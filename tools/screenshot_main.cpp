@@ -15,7 +15,7 @@
 #include "dialogs/new_folder_dialog.h"
 #include "extract/page_lists.h"
 #include "extras/help_window.h"
-#include "extras/site_pages.h"
+#include "platform/site_pages.h"
 #include "library/library_pane.h"
 #include "platform/browser_pages.h"
 #include "platform/desktop_opener.h"
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     services.settingsFolder = settings.path().toStdString() + "/";
     services.settingsPath = services.settingsFolder + pg::settings::kSettingsFileName;
     services.homeFolder = services.settingsFolder;
-    services.site = pg::extras::SitePagesIn(argv[1]);
+    services.site = pg::platform::SitePagesIn(argv[1]);
     services.messages = &messages;
     services.opener = &opener;
     services.browserPages = &pages;

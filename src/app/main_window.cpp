@@ -11,7 +11,7 @@
 #include "extras/about_window.h"
 #include "extras/banner_strip.h"
 #include "extras/help_window.h"
-#include "extras/shell_launch.h"
+#include "platform/shell_launch.h"
 #include "library/library_pane.h"
 #include "library/saved_files.h"
 #include "platform/browser_pages.h"
@@ -285,7 +285,7 @@ void MainWindow::startUp() {
 
 void MainWindow::shutDown() {
     Guarded("shutDown", [this] {
-        extras::ShellOpen(*m_services.opener, m_services.site.ExitPageUrl);
+        platform::ShellOpen(*m_services.opener, m_services.site.ExitPageUrl);
         saveSettings();
         m_settingsFile.reset();
         extract::FreePageLists(m_lists);
@@ -586,7 +586,7 @@ void MainWindow::openPictureFolder() {
         return; // the hint says why
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec))
-        extras::ShellOpen(*m_services.opener, folder);
+        platform::ShellOpen(*m_services.opener, folder);
     else
         showMessage(library::kNoSuchFolderMessage + folder);
 }

@@ -8,7 +8,7 @@
 #include "extract/dispatcher.h"
 #include "extract/extractor.h"
 #include "extras/banner_strip.h"
-#include "extras/site_pages.h"
+#include "platform/site_pages.h"
 #include "platform/http_client.h"
 #include "save/resource_window.h"
 
@@ -61,7 +61,7 @@ struct MainWindowServices {
     std::string settingsPath; // the settings file
     std::string settingsFolder;
     std::string homeFolder;
-    extras::SitePages site;
+    platform::SitePages site;
     platform::MessageBoxes* messages = nullptr;
     platform::DesktopOpener* opener = nullptr;
     platform::BrowserPageSource* browserPages = nullptr;

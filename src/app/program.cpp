@@ -3,7 +3,7 @@
 #include "app/chinese_locale.h"
 #include "app/main_window.h"
 #include "browser/request_identity.h"
-#include "extras/site_pages.h"
+#include "platform/site_pages.h"
 #include "platform/app_paths.h"
 #include "platform/termination_signals.h"
 #include "save/resource_window.h"
@@ -35,7 +35,7 @@ Program::Program(QApplication& app, ProgramOptions options) : m_messages(kApplic
                                   : options.settingsFolder;
     services.settingsPath = services.settingsFolder + settings::kSettingsFileName;
     services.homeFolder = platform::HomeFolder();
-    services.site = extras::SitePagesIn(extras::SiteFolderOf(options.programFolder));
+    services.site = platform::SitePagesIn(platform::SiteFolderOf(options.programFolder));
     services.messages = &m_messages;
     services.opener = &opener;
     services.browserPages = m_browserPages.get();

@@ -1,7 +1,7 @@
 #include "extras/about_window.h"
 
 #include "extras/pictures.h"
-#include "extras/shell_launch.h"
+#include "platform/shell_launch.h"
 #include "platform/widget_clicks.h"
 
 #include <QLabel>
@@ -43,7 +43,7 @@ AboutWindow::AboutWindow(std::string homePageUrl, platform::DesktopOpener& opene
 }
 
 void AboutWindow::onLinkClicked() {
-    OpenUrl(m_opener, m_homePageUrl);
+    platform::OpenUrl(m_opener, m_homePageUrl);
 }
 
 void AboutWindow::onCloseClicked() {

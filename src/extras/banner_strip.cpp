@@ -3,7 +3,7 @@
 #include "browser/fit_browser.h"
 #include "browser/page_view.h"
 #include "extras/pictures.h"
-#include "extras/shell_launch.h"
+#include "platform/shell_launch.h"
 #include "platform/widget_clicks.h"
 
 #include <QLabel>
@@ -22,7 +22,7 @@ QTimer* MakeTimer(QObject* parent, int ms, bool singleShot) {
 
 } // namespace
 
-BannerStrip::BannerStrip(SitePages site, platform::DesktopOpener& opener, QWidget* parent,
+BannerStrip::BannerStrip(platform::SitePages site, platform::DesktopOpener& opener, QWidget* parent,
                          BannerTimings timings, std::function<int()> draw)
     : QFrame(parent), m_site(std::move(site)), m_opener(opener), m_rotation(std::move(draw)) {
     setObjectName("SbAvert");
@@ -76,7 +76,7 @@ void BannerStrip::onCheckTimer() {
 }
 
 void BannerStrip::onPictureClicked() {
-    OpenUrl(m_opener, m_site.HomePageUrl);
+    platform::OpenUrl(m_opener, m_site.HomePageUrl);
 }
 
 } // namespace pg::extras

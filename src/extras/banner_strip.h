@@ -5,7 +5,7 @@
 // loaded a second after start-up, and every two minutes the rotation may load another.
 
 #include "extras/banner_rotation.h"
-#include "extras/site_pages.h"
+#include "platform/site_pages.h"
 
 #include <QFrame>
 #include <functional>
@@ -34,7 +34,7 @@ public:
     static constexpr int kHeight = 90;
 
     // `draw` gives the rotation's numbers from 0 to 99.
-    BannerStrip(SitePages site, platform::DesktopOpener& opener, QWidget* parent,
+    BannerStrip(platform::SitePages site, platform::DesktopOpener& opener, QWidget* parent,
                 BannerTimings timings = {}, std::function<int()> draw = DrawFromClock);
 
     browser::PageView& browser() { return *m_browser; }
@@ -48,7 +48,7 @@ private:
     void onFirstRunTimer();
     void onCheckTimer();
 
-    SitePages m_site;
+    platform::SitePages m_site;
     platform::DesktopOpener& m_opener;
     BannerRotation m_rotation;
     QLabel* m_picture;

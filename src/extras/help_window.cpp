@@ -3,7 +3,7 @@
 #include "browser/fit_browser.h"
 #include "browser/page_view.h"
 #include "extras/pictures.h"
-#include "extras/shell_launch.h"
+#include "platform/shell_launch.h"
 #include "platform/widget_clicks.h"
 
 #include <QEvent>
@@ -16,7 +16,7 @@
 
 namespace pg::extras {
 
-HelpWindow::HelpWindow(SitePages site, platform::DesktopOpener& opener, QWidget* parent)
+HelpWindow::HelpWindow(platform::SitePages site, platform::DesktopOpener& opener, QWidget* parent)
     : QWidget(parent, Qt::Window), m_site(std::move(site)), m_opener(opener) {
     setObjectName("TFrmHelp");
     setWindowTitle(QString::fromUtf8(kHelpWindowCaption));
@@ -61,7 +61,7 @@ void HelpWindow::onCloseClicked() {
 }
 
 void HelpWindow::onPictureDoubleClicked() {
-    ShellOpen(m_opener, m_site.HomePageUrl);
+    platform::ShellOpen(m_opener, m_site.HomePageUrl);
 }
 
 void HelpWindow::showEvent(QShowEvent* event) {

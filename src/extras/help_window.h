@@ -3,7 +3,7 @@
 // The help window: the bundled help page in a browser view, or, when it cannot be shown, a
 // built-in picture of that page, which a scroll box lets the user read whole.
 
-#include "extras/site_pages.h"
+#include "platform/site_pages.h"
 
 #include <QWidget>
 #include <memory>
@@ -25,7 +25,8 @@ inline constexpr const char* kHelpWindowCaption = "Zelko采页通-帮助文档";
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    HelpWindow(SitePages site, platform::DesktopOpener& opener, QWidget* parent = nullptr);
+    HelpWindow(platform::SitePages site, platform::DesktopOpener& opener,
+               QWidget* parent = nullptr);
     ~HelpWindow() override;
 
     browser::PageView& browser() { return *m_browser; }
@@ -44,7 +45,7 @@ private:
     void onDocumentComplete();
     void sizeHolder();
 
-    SitePages m_site;
+    platform::SitePages m_site;
     platform::DesktopOpener& m_opener;
     QScrollArea* m_scrollBox;
     QWidget* m_holder;

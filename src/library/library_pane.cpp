@@ -1,7 +1,7 @@
 #include "library/library_pane.h"
 
 #include "core/text.h"
-#include "extras/shell_launch.h"
+#include "platform/shell_launch.h"
 #include "library/saved_files.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_post.h"
@@ -166,14 +166,14 @@ void LibraryPane::showPreview(const std::string& path, PreviewOutcome& outcome) 
         // No picture this program can read: the desktop's own application shows it.
         m_picture->hide();
         m_previewPane->hide();
-        extras::ShellOpen(*m_services.opener, path);
+        platform::ShellOpen(*m_services.opener, path);
         break;
     }
 }
 
 void LibraryPane::openCurrent() {
     if (const auto path = currentPath())
-        extras::ShellOpen(*m_services.opener, *path);
+        platform::ShellOpen(*m_services.opener, *path);
 }
 
 void LibraryPane::deleteSelected() {

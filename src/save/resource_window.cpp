@@ -2,7 +2,7 @@
 
 #include "browser/report_view.h"
 #include "dialogs/folder_chooser.h"
-#include "extras/shell_launch.h"
+#include "platform/shell_launch.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_post.h"
 #include "platform/widget_clicks.h"
@@ -139,7 +139,7 @@ void ResourceWindow::onCloseClicked() {
 }
 
 void ResourceWindow::onHelpTipClicked() {
-    extras::OpenPathOrUrl(*m_services.opener, m_services.faqPageUrl);
+    platform::OpenPathOrUrl(*m_services.opener, m_services.faqPageUrl);
 }
 
 void ResourceWindow::showReport(const std::string& report, extract::ListKind kind,
@@ -268,7 +268,7 @@ void ResourceWindow::onSaveAllAsClicked() {
         DefaultSavePath = *chosen;
         const std::string folder = *chosen;
         Guarded("onSaveAllAsClicked", [&] {
-            saveAllItems([this, folder] { extras::ShellOpen(*m_services.opener, folder); });
+            saveAllItems([this, folder] { platform::ShellOpen(*m_services.opener, folder); });
         });
     });
 }

@@ -8,7 +8,7 @@
 #include "dialogs/folder_chooser.h"
 #include "dialogs/new_folder_dialog.h"
 #include "extract/page_lists.h"
-#include "extras/site_pages.h"
+#include "platform/site_pages.h"
 #include "platform/browser_pages.h"
 #include "platform/desktop_trash.h"
 #include "platform/page_snapshot.h"
@@ -100,7 +100,7 @@ public:
         s.settingsFolder = folder.slashed();
         s.settingsPath = folder.file("defualt.ini");
         s.homeFolder = "/home/tester/";
-        s.site = extras::SitePagesIn(SourceSitePath());
+        s.site = platform::SitePagesIn(SourceSitePath());
         s.messages = &messages;
         s.opener = &opener;
         s.browserPages = &pages;

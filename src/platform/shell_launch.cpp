@@ -1,14 +1,14 @@
-#include "extras/shell_launch.h"
+#include "platform/shell_launch.h"
 
 #include "core/text.h"
 
-namespace pg::extras {
+namespace pg::platform {
 
 namespace {
-void OpenQuietly(platform::DesktopOpener& opener, const std::string& target) {
+void OpenQuietly(DesktopOpener& opener, const std::string& target) {
     try {
         opener.open(target);
-    } catch (const platform::DesktopOpenError&) {
+    } catch (const DesktopOpenError&) {
         // Nothing to tell the user: the desktop shows its own complaint, or nothing happens.
     }
 }
@@ -22,16 +22,16 @@ std::string CompleteForOpenPathOrUrl(const std::string& text) {
     return core::Contains(text, ":") ? text : "http://" + text;
 }
 
-void OpenUrl(platform::DesktopOpener& opener, const std::string& address) {
+void OpenUrl(DesktopOpener& opener, const std::string& address) {
     OpenQuietly(opener, CompleteForOpenUrl(address));
 }
 
-void ShellOpen(platform::DesktopOpener& opener, const std::string& target) {
+void ShellOpen(DesktopOpener& opener, const std::string& target) {
     OpenQuietly(opener, target);
 }
 
-void OpenPathOrUrl(platform::DesktopOpener& opener, const std::string& text) {
+void OpenPathOrUrl(DesktopOpener& opener, const std::string& text) {
     OpenQuietly(opener, CompleteForOpenPathOrUrl(text));
 }
 
-} // namespace pg::extras
+} // namespace pg::platform

@@ -1,12 +1,12 @@
-#include "extras/site_pages.h"
+#include "platform/site_pages.h"
 
 #include "core/file_url.h"
 #include "platform/app_paths.h"
 
-namespace pg::extras {
+namespace pg::platform {
 
 std::string SiteFolderOf(const std::string& programFolder) {
-    if (const std::string data = platform::InstalledDataFolder(programFolder); !data.empty())
+    if (const std::string data = InstalledDataFolder(programFolder); !data.empty())
         return data + "site/";
     std::string folder = programFolder;
     if (folder.empty() || folder.back() != '/')
@@ -25,4 +25,4 @@ SitePages SitePagesIn(const std::string& siteFolder) {
     };
 }
 
-} // namespace pg::extras
+} // namespace pg::platform

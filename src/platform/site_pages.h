@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace pg::extras {
+namespace pg::platform {
 
 // The maker's site: pages bundled with the program in its "site" folder, so they work offline.
 // The banner pages come with the banner strip.
@@ -23,4 +23,4 @@ SitePages SitePagesIn(const std::string& siteFolder);
 // the data folder once installed.
 std::string SiteFolderOf(const std::string& programFolder);
 
-} // namespace pg::extras
+} // namespace pg::platform

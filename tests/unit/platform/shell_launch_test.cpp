@@ -1,4 +1,4 @@
-#include "extras/shell_launch.h"
+#include "platform/shell_launch.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +26,9 @@ TEST(ShellLaunch, completionRules) {
     };
     for (const auto& c : cases) {
         RecordingOpener opener;
-        pg::extras::OpenUrl(opener, c.text);
-        pg::extras::OpenPathOrUrl(opener, c.text);
-        pg::extras::ShellOpen(opener, c.text);
+        pg::platform::OpenUrl(opener, c.text);
+        pg::platform::OpenPathOrUrl(opener, c.text);
+        pg::platform::ShellOpen(opener, c.text);
         EXPECT_EQ(opener.opened, (std::vector<std::string>{c.openUrl, c.openPathOrUrl, c.text}))
             << c.text;
     }
@@ -37,8 +37,8 @@ TEST(ShellLaunch, completionRules) {
 TEST(ShellLaunch, desktopFailuresStayInside) {
     RecordingOpener opener;
     opener.fail = true;
-    EXPECT_NO_THROW(pg::extras::OpenUrl(opener, "x"));
-    EXPECT_NO_THROW(pg::extras::ShellOpen(opener, "/no/such/file"));
-    EXPECT_NO_THROW(pg::extras::OpenPathOrUrl(opener, "x"));
+    EXPECT_NO_THROW(pg::platform::OpenUrl(opener, "x"));
+    EXPECT_NO_THROW(pg::platform::ShellOpen(opener, "/no/such/file"));
+    EXPECT_NO_THROW(pg::platform::OpenPathOrUrl(opener, "x"));
     EXPECT_EQ(opener.opened.size(), 3u);
 }

@@ -7,15 +7,15 @@
 
 #include <string>
 
-namespace pg::extras {
+namespace pg::platform {
 
 // The text OpenUrl hands over: "http://" in front unless "://" occurs anywhere in it.
 std::string CompleteForOpenUrl(const std::string& address);
 // The text OpenPathOrUrl hands over: "http://" in front unless ":" occurs anywhere in it.
 std::string CompleteForOpenPathOrUrl(const std::string& text);
 
-void OpenUrl(platform::DesktopOpener& opener, const std::string& address);
-void ShellOpen(platform::DesktopOpener& opener, const std::string& target);
-void OpenPathOrUrl(platform::DesktopOpener& opener, const std::string& text);
+void OpenUrl(DesktopOpener& opener, const std::string& address);
+void ShellOpen(DesktopOpener& opener, const std::string& target);
+void OpenPathOrUrl(DesktopOpener& opener, const std::string& text);
 
-} // namespace pg::extras
+} // namespace pg::platform
