@@ -46,8 +46,8 @@ pg::testing::TestServer& Server() {
     return *server;
 }
 
-pg::platform::PageSnapshot Page() {
-    pg::platform::PageSnapshot page;
+pg::extract::PageSnapshot Page() {
+    pg::extract::PageSnapshot page;
     page.url = Server().url("/index.html");
     page.hasBody = true;
     page.source = "<html><body><img src=\"img/top.png\">";

@@ -24,7 +24,7 @@ void HeadlessPage::loaded(bool ok) {
         m_clearing = false;
         try {
             m_view->navigate(m_address);
-        } catch (const platform::NavigationError&) {
+        } catch (const extract::NavigationError&) {
             std::exchange(m_done, nullptr)(false);
         }
         return;

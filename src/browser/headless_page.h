@@ -20,7 +20,7 @@ public:
     // arrived (no network error, no HTTP status of 400 or above, and a document of its own).
     // Every page starts from a blank document of its own, so nothing shown before (the page
     // before, the view's first empty document) can stand in for one that never came. Throws
-    // platform::NavigationError when the address is no browser address.
+    // extract::NavigationError when the address is no browser address.
     void load(const std::string& address, std::function<void(bool loaded)> done);
     // Stops a load under way; its `done` is not called.
     void abandon();

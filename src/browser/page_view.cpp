@@ -24,9 +24,9 @@ std::string Utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-platform::FrameDocument FrameTree(const QVariant& value) {
+extract::FrameDocument FrameTree(const QVariant& value) {
     const QVariantMap map = value.toMap();
-    platform::FrameDocument node;
+    extract::FrameDocument node;
     node.loaded = map.value("loaded").toBool();
     node.url = Utf8(map.value("url").toString());
     for (const QVariant& child : map.value("frames").toList())
@@ -189,7 +189,7 @@ void PageView::navigate(const std::string& address) {
     if (url.scheme().isEmpty())
         url = QUrl::fromUserInput(text.trimmed());
     if (!url.isValid())
-        throw platform::NavigationError(address);
+        throw extract::NavigationError(address);
     beginLoad();
     m_view->load(url);
 }
@@ -219,12 +219,12 @@ void PageView::loadText(const std::string& html, const std::string& baseUrl) {
     m_view->load(QUrl::fromLocalFile(m_textFile->fileName()));
 }
 
-void PageView::readDocument(std::function<void(const platform::PageSnapshot&)> done) {
+void PageView::readDocument(std::function<void(const extract::PageSnapshot&)> done) {
     // The answer comes either from the page or, if the page is stuck, from the timer; the
     // first one wins and the other is dropped.
     auto pending =
-        std::make_shared<std::function<void(const platform::PageSnapshot&)>>(std::move(done));
-    auto finish = [pending](const platform::PageSnapshot& snapshot) {
+        std::make_shared<std::function<void(const extract::PageSnapshot&)>>(std::move(done));
+    auto finish = [pending](const extract::PageSnapshot& snapshot) {
         if (!*pending)
             return;
         auto callback = std::move(*pending);
@@ -236,10 +236,10 @@ void PageView::readDocument(std::function<void(const platform::PageSnapshot&)> d
             qCWarning(lcWebView) << "document reader failed:" << e.what();
         }
     };
-    platform::PageSnapshot empty;
+    extract::PageSnapshot empty;
     empty.url = locationUrl();
     empty.frameTree.loaded = false;
-    platform::PageSnapshot unanswered = empty;
+    extract::PageSnapshot unanswered = empty;
     unanswered.unreadable = true;
     QTimer::singleShot(m_readTimeoutMs, this, [finish, unanswered] { finish(unanswered); });
     QPointer<PageView> self(this);
@@ -247,7 +247,7 @@ void PageView::readDocument(std::function<void(const platform::PageSnapshot&)> d
                                   [self, finish, empty](const QVariant& result) {
                                       if (!self)
                                           return;
-                                      platform::PageSnapshot snapshot = empty;
+                                      extract::PageSnapshot snapshot = empty;
                                       const QVariantMap map = result.toMap();
                                       snapshot.hasBody = map.value("hasBody").toBool();
                                       if (snapshot.hasBody) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/web_view.h"
+#include "extract/web_view.h"
 
 #include <QObject>
 #include <QTemporaryFile>
@@ -20,7 +20,7 @@ namespace pg::browser {
 // up (behind a style sheet or script that never comes) counts as loaded, as it stands, after
 // a longer wait. Script dialogs never block: an alert goes to the alert handler (or nowhere),
 // a confirm is cancelled, a prompt answered empty.
-class PageView : public QObject, public platform::WebView {
+class PageView : public QObject, public extract::WebView {
     Q_OBJECT
 public:
     explicit PageView(QWidget* parent);
@@ -32,7 +32,7 @@ public:
     void navigate(const std::string& address) override;
     std::string locationUrl() const override;
     void loadText(const std::string& html, const std::string& baseUrl) override;
-    void readDocument(std::function<void(const platform::PageSnapshot&)> done) override;
+    void readDocument(std::function<void(const extract::PageSnapshot&)> done) override;
     bool lastLoadFailed() const override { return m_lastLoadFailed; }
 
     // Asks whether the shown document is the one the last load produced, not one left from

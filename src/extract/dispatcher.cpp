@@ -4,7 +4,7 @@
 
 namespace pg::extract {
 
-Dispatcher::Dispatcher(DispatchWindow& window, platform::WebView& browser, Extractor& extractor)
+Dispatcher::Dispatcher(DispatchWindow& window, WebView& browser, Extractor& extractor)
     : m_window(window), m_browser(browser), m_extractor(extractor) {}
 
 void Dispatcher::extractSelectedKind() {

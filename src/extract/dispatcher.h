@@ -6,7 +6,7 @@
 
 #include "extract/doc_kind.h"
 #include "extract/extractor.h"
-#include "platform/web_view.h"
+#include "extract/web_view.h"
 
 #include <string>
 
@@ -28,7 +28,7 @@ public:
 
 class Dispatcher {
 public:
-    Dispatcher(DispatchWindow& window, platform::WebView& browser, Extractor& extractor);
+    Dispatcher(DispatchWindow& window, WebView& browser, Extractor& extractor);
 
     // Extracts the selected kind from the loaded document. A call while an extraction is
     // still running is ignored.
@@ -45,7 +45,7 @@ public:
 
 private:
     DispatchWindow& m_window;
-    platform::WebView& m_browser;
+    WebView& m_browser;
     Extractor& m_extractor;
     bool m_extractPending = false;
 };

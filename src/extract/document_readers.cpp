@@ -2,15 +2,15 @@
 
 namespace pg::extract {
 
-std::string ReadPageUrl(const platform::PageSnapshot& page) {
+std::string ReadPageUrl(const PageSnapshot& page) {
     return page.url;
 }
 
-std::string ReadPageSource(const platform::PageSnapshot& page) {
+std::string ReadPageSource(const PageSnapshot& page) {
     return page.hasBody ? page.source : std::string();
 }
 
-std::string ReadPageText(const platform::PageSnapshot& page) {
+std::string ReadPageText(const PageSnapshot& page) {
     return page.hasBody ? page.title + page.bodyText : std::string();
 }
 

@@ -3,16 +3,16 @@
 // The loaded document as plain text. Each reader is empty when its part cannot be had: before
 // the first navigation, while the document has no body yet, or when reading failed.
 
-#include "platform/page_snapshot.h"
+#include "extract/page_snapshot.h"
 
 #include <string>
 
 namespace pg::extract {
 
-std::string ReadPageUrl(const platform::PageSnapshot& page);
+std::string ReadPageUrl(const PageSnapshot& page);
 // Outer markup of the root element: no document type declaration, the live document.
-std::string ReadPageSource(const platform::PageSnapshot& page);
+std::string ReadPageSource(const PageSnapshot& page);
 // The title immediately followed by the body text.
-std::string ReadPageText(const platform::PageSnapshot& page);
+std::string ReadPageText(const PageSnapshot& page);
 
 } // namespace pg::extract

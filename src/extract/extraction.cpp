@@ -11,7 +11,7 @@ namespace pg::extract {
 
 namespace {
 
-size_t FrameCount(const platform::PageSnapshot& page) {
+size_t FrameCount(const PageSnapshot& page) {
     try {
         return FramesToFetch(page).size();
     } catch (const NoDocumentError&) {
@@ -21,7 +21,7 @@ size_t FrameCount(const platform::PageSnapshot& page) {
 
 // What the live document showed, after what the text scans found, skipping what is listed.
 void AddDocumentFinds(const std::vector<std::string>& addresses, ListKind kind,
-                      const platform::PageSnapshot& page, PageLists& lists) {
+                      const PageSnapshot& page, PageLists& lists) {
     const bool allowFile = IsFileAddress(page.url);
     for (const auto& address : addresses) {
         if (IsFetchableAddress(address, allowFile))
@@ -29,8 +29,8 @@ void AddDocumentFinds(const std::vector<std::string>& addresses, ListKind kind,
     }
 }
 
-void ExtractPictures(const platform::PageSnapshot& page, PageLists& lists,
-                     const HarvestServices& given, ExtractionResult& result) {
+void ExtractPictures(const PageSnapshot& page, PageLists& lists, const HarvestServices& given,
+                     ExtractionResult& result) {
     lists.clearPictures();
     FetchCache cache;
     HarvestServices services = given;
@@ -45,8 +45,8 @@ void ExtractPictures(const platform::PageSnapshot& page, PageLists& lists,
     result.savedFilesChanged = true;
 }
 
-void ExtractFlash(const platform::PageSnapshot& page, PageLists& lists,
-                  const HarvestServices& given, ExtractionResult& result) {
+void ExtractFlash(const PageSnapshot& page, PageLists& lists, const HarvestServices& given,
+                  ExtractionResult& result) {
     lists.listOf(ListKind::Flash).clear();
     FetchCache cache;
     HarvestServices services = given;
@@ -63,7 +63,7 @@ void ExtractFlash(const platform::PageSnapshot& page, PageLists& lists,
 
 } // namespace
 
-int ProgressSteps(DocKind kind, const platform::PageSnapshot& page) {
+int ProgressSteps(DocKind kind, const PageSnapshot& page) {
     const size_t sheets = StyleSheetAddresses(page).size();
     switch (kind) {
     case DocKind::Pictures:
@@ -75,7 +75,7 @@ int ProgressSteps(DocKind kind, const platform::PageSnapshot& page) {
     }
 }
 
-ExtractionResult RunExtraction(DocKind kind, const platform::PageSnapshot& page, PageLists& lists,
+ExtractionResult RunExtraction(DocKind kind, const PageSnapshot& page, PageLists& lists,
                                const HarvestServices& given) {
     ExtractionResult result;
     HarvestServices services = given;

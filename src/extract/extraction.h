@@ -6,7 +6,7 @@
 #include "extract/doc_kind.h"
 #include "extract/harvest.h"
 #include "extract/page_lists.h"
-#include "platform/page_snapshot.h"
+#include "extract/page_snapshot.h"
 
 #include <optional>
 #include <string>
@@ -27,7 +27,7 @@ struct ExtractionResult {
 // How many progress steps the kind's extraction of the page takes: the markup scan 16, the
 // style sheets two and one each, every frame 16 (pictures); two and one a style sheet
 // (Flash); none for the other kinds.
-int ProgressSteps(DocKind kind, const platform::PageSnapshot& page);
+int ProgressSteps(DocKind kind, const PageSnapshot& page);
 
 // The list whose addresses the report of a kind with a report shows.
 constexpr ListKind ReportListOf(DocKind kind) {
@@ -38,7 +38,7 @@ constexpr ListKind ReportListOf(DocKind kind) {
 
 // Runs the kind on the page with the lists given, which it changes as the kind does. Missing
 // lists or a missing document end a harvest quietly, as they always have.
-ExtractionResult RunExtraction(DocKind kind, const platform::PageSnapshot& page, PageLists& lists,
+ExtractionResult RunExtraction(DocKind kind, const PageSnapshot& page, PageLists& lists,
                                const HarvestServices& services);
 
 } // namespace pg::extract

@@ -2,7 +2,7 @@
 
 namespace pg::extract {
 
-Extractor::Extractor(platform::WebView& page, PageLists& lists, ExtractionOutput& output,
+Extractor::Extractor(WebView& page, PageLists& lists, ExtractionOutput& output,
                      ExtractorServices services)
     : m_page(page), m_lists(lists), m_output(output), m_services(std::move(services)),
       m_self(std::make_shared<Extractor*>(this)) {}
@@ -17,7 +17,7 @@ void Extractor::start(DocKind kind) {
     m_running = true;
     const unsigned generation = ++m_generation;
     std::weak_ptr<Extractor*> self = m_self;
-    m_page.readDocument([self, kind, generation](const platform::PageSnapshot& page) {
+    m_page.readDocument([self, kind, generation](const PageSnapshot& page) {
         const auto alive = self.lock();
         if (!alive || (*alive)->m_generation != generation)
             return; // cancelled while the page was read
@@ -33,7 +33,7 @@ void Extractor::cancel() {
     m_job.cancel();
 }
 
-void Extractor::runOnWorker(DocKind kind, const platform::PageSnapshot& page, unsigned generation) {
+void Extractor::runOnWorker(DocKind kind, const PageSnapshot& page, unsigned generation) {
     if (page.unreadable) {
         m_running = false;
         m_output.extractionFailed({ExtractionFailure::Cause::PageUnreadable,

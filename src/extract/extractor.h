@@ -6,8 +6,8 @@
 
 #include "core/background_job.h"
 #include "extract/extraction.h"
+#include "extract/web_view.h"
 #include "platform/http_client.h"
-#include "platform/web_view.h"
 
 #include <functional>
 #include <memory>
@@ -52,7 +52,7 @@ struct ExtractorServices {
 
 class Extractor {
 public:
-    Extractor(platform::WebView& page, PageLists& lists, ExtractionOutput& output,
+    Extractor(WebView& page, PageLists& lists, ExtractionOutput& output,
               ExtractorServices services);
     // Cancels a running extraction and waits for its worker.
     ~Extractor();
@@ -66,9 +66,9 @@ public:
     bool running() const { return m_running; }
 
 private:
-    void runOnWorker(DocKind kind, const platform::PageSnapshot& page, unsigned generation);
+    void runOnWorker(DocKind kind, const PageSnapshot& page, unsigned generation);
 
-    platform::WebView& m_page;
+    WebView& m_page;
     PageLists& m_lists;
     ExtractionOutput& m_output;
     ExtractorServices m_services;

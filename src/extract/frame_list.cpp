@@ -2,7 +2,7 @@
 
 namespace pg::extract {
 
-bool EnumFrames(const platform::FrameDocument& document, const FrameCallback& callback) {
+bool EnumFrames(const FrameDocument& document, const FrameCallback& callback) {
     if (!document.loaded)
         return true;
     if (!callback(document))
@@ -14,16 +14,15 @@ bool EnumFrames(const platform::FrameDocument& document, const FrameCallback& ca
     return true;
 }
 
-bool AddFrameUrl(const platform::FrameDocument& document, std::vector<std::string>& addresses) {
+bool AddFrameUrl(const FrameDocument& document, std::vector<std::string>& addresses) {
     addresses.push_back(document.url);
     return true;
 }
 
-std::vector<std::string> ListFrames(const platform::PageSnapshot& page) {
+std::vector<std::string> ListFrames(const PageSnapshot& page) {
     std::vector<std::string> addresses;
-    EnumFrames(page.frameTree, [&](const platform::FrameDocument& document) {
-        return AddFrameUrl(document, addresses);
-    });
+    EnumFrames(page.frameTree,
+               [&](const FrameDocument& document) { return AddFrameUrl(document, addresses); });
     if (addresses.empty())
         throw NoDocumentError();
     addresses.erase(addresses.begin());

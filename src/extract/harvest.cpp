@@ -19,7 +19,7 @@ namespace pg::extract {
 namespace {
 
 // The policy for fetching a page's style sheets or frames (`kind`).
-platform::FetchPolicy PolicyFor(const platform::PageSnapshot& page, const HarvestServices& services,
+platform::FetchPolicy PolicyFor(const PageSnapshot& page, const HarvestServices& services,
                                 platform::FetchKind kind) {
     platform::FetchPolicy policy = services.policy.limitedTo(ReachOf(page.url));
     policy.kind = kind;
@@ -107,7 +107,7 @@ void Step(const HarvestServices& services) {
         services.step();
 }
 
-void FillCssList(const platform::PageSnapshot& page, PageLists& doc) {
+void FillCssList(const PageSnapshot& page, PageLists& doc) {
     if (!doc.CssList)
         throw ListsNotCreated();
     doc.CssList->clear();
@@ -125,8 +125,8 @@ constexpr int kImportDepth = 3;
 constexpr size_t kMaxImports = 100;
 
 // Scans the page's style sheets, then the ones they import, level by level, each sheet once.
-void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestServices& services,
-                        PageLists& doc, StyleSheetScanner scan, ListKind kind) {
+void HarvestStyleSheets(const PageSnapshot& page, const HarvestServices& services, PageLists& doc,
+                        StyleSheetScanner scan, ListKind kind) {
     FillCssList(page, doc);
     Step(services);
     FetchCache local;
@@ -166,8 +166,7 @@ void HarvestStyleSheets(const platform::PageSnapshot& page, const HarvestService
 }
 
 template <class Scan>
-void HarvestFrames(const platform::PageSnapshot& page, const HarvestServices& services,
-                   Scan&& scan) {
+void HarvestFrames(const PageSnapshot& page, const HarvestServices& services, Scan&& scan) {
     const std::vector<std::string> frames = FramesToFetch(page);
     FetchCache local;
     const auto fetched =
@@ -195,16 +194,16 @@ template <class Operation> void Quietly(Operation&& operation) {
 
 } // namespace
 
-bool IsLocalPage(const platform::PageSnapshot& page) {
+bool IsLocalPage(const PageSnapshot& page) {
     return IsFileAddress(page.url);
 }
 
 std::vector<std::string> FindDocumentReferences(std::string_view extension,
-                                                const platform::PageSnapshot& page) {
+                                                const PageSnapshot& page) {
     return FindReferences(extension, ReadPageSource(page), ReadPageUrl(page));
 }
 
-std::vector<std::string> StyleSheetAddresses(const platform::PageSnapshot& page) {
+std::vector<std::string> StyleSheetAddresses(const PageSnapshot& page) {
     std::vector<std::string> sheets;
     for (auto& address : FindDocumentReferences(".css", page)) {
         if (IsFetchableAddress(address, IsLocalPage(page)))
@@ -233,7 +232,7 @@ std::optional<std::vector<std::string>> DownloadToPictureFolder(const std::strin
     return SaveFetched(address, *fetched.front(), services);
 }
 
-std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
+std::optional<std::string> SaveStyleSheets(const PageSnapshot& page,
                                            const HarvestServices& services, PageLists& doc) {
     try {
         FillCssList(page, doc);
@@ -258,20 +257,20 @@ std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
     return core::ReplaceAll(kStyleSheetsSavedMessage, "%s", doc.CssList->text());
 }
 
-void HarvestStyleSheetPictures(const platform::PageSnapshot& page, const HarvestServices& services,
+void HarvestStyleSheetPictures(const PageSnapshot& page, const HarvestServices& services,
                                PageLists& doc) {
     Quietly([&] {
         HarvestStyleSheets(page, services, doc, &FindStyleSheetPictures, ListKind::Picture);
     });
 }
 
-void HarvestStyleSheetFlash(const platform::PageSnapshot& page, const HarvestServices& services,
+void HarvestStyleSheetFlash(const PageSnapshot& page, const HarvestServices& services,
                             PageLists& doc) {
     Quietly(
         [&] { HarvestStyleSheets(page, services, doc, &FindStyleSheetFlash, ListKind::Flash); });
 }
 
-void HarvestFramePictures(const platform::PageSnapshot& page, const HarvestServices& services,
+void HarvestFramePictures(const PageSnapshot& page, const HarvestServices& services,
                           PageLists& doc) {
     Quietly([&] {
         HarvestFrames(page, services, [&](const std::string& markup, const std::string& address) {
@@ -280,8 +279,7 @@ void HarvestFramePictures(const platform::PageSnapshot& page, const HarvestServi
     });
 }
 
-void HarvestFrameFlash(const platform::PageSnapshot& page, const HarvestServices& services,
-                       PageLists& doc) {
+void HarvestFrameFlash(const PageSnapshot& page, const HarvestServices& services, PageLists& doc) {
     Quietly([&] {
         HarvestFrames(page, services, [&](const std::string& markup, const std::string& address) {
             ScanPageFlash(markup, address, doc);
@@ -289,8 +287,7 @@ void HarvestFrameFlash(const platform::PageSnapshot& page, const HarvestServices
     });
 }
 
-void PrefetchStyleSheetsAndFrames(const platform::PageSnapshot& page,
-                                  const HarvestServices& services) {
+void PrefetchStyleSheetsAndFrames(const PageSnapshot& page, const HarvestServices& services) {
     std::vector<std::string> addresses = StyleSheetAddresses(page);
     std::unordered_set<std::string> frames;
     try {
@@ -307,7 +304,7 @@ void PrefetchStyleSheetsAndFrames(const platform::PageSnapshot& page,
         CacheOf(services, local), [&](const std::string&) { return page.url; }, &frames);
 }
 
-std::vector<std::string> FramesToFetch(const platform::PageSnapshot& page) {
+std::vector<std::string> FramesToFetch(const PageSnapshot& page) {
     std::vector<std::string> frames;
     for (const auto& entry : ListFrames(page)) {
         const std::string address = core::Trim(entry);

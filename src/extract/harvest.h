@@ -7,9 +7,9 @@
 
 #include "core/parallel_map.h"
 #include "extract/page_lists.h"
+#include "extract/page_snapshot.h"
 #include "extract/scanners.h"
 #include "platform/http_client.h"
-#include "platform/page_snapshot.h"
 
 #include <functional>
 #include <map>
@@ -50,19 +50,18 @@ struct HarvestServices {
 
 // Fetches the page's style sheets and frames together, several at a time, into the services'
 // cache, so the harvests after it find them there.
-void PrefetchStyleSheetsAndFrames(const platform::PageSnapshot& page,
-                                  const HarvestServices& services);
+void PrefetchStyleSheetsAndFrames(const PageSnapshot& page, const HarvestServices& services);
 
 inline constexpr const char* kStyleSheetsSavedMessage =
     "已保存%s,你可以在『已保存资源列表』中找到。";
 
 // Every reference with the extension in the page's markup, resolved against the page address.
 std::vector<std::string> FindDocumentReferences(std::string_view extension,
-                                                const platform::PageSnapshot& page);
+                                                const PageSnapshot& page);
 
 // The page's style sheets as CssList takes them: the ".css" references of its markup that may
 // be fetched (see IsFetchableAddress), repeats kept.
-std::vector<std::string> StyleSheetAddresses(const platform::PageSnapshot& page);
+std::vector<std::string> StyleSheetAddresses(const PageSnapshot& page);
 
 // The file name an address is saved under: the part after its last "/". Empty when that is no
 // name a file may have here (empty, "." or "..", or holding a separator or a character file
@@ -78,23 +77,22 @@ std::optional<std::vector<std::string>> DownloadToPictureFolder(const std::strin
 // the message that names them all, also those that could not be saved; nothing when the
 // lists do not exist. Harvests that save style sheets leave the saved-file list to be
 // refreshed by their caller.
-std::optional<std::string> SaveStyleSheets(const platform::PageSnapshot& page,
+std::optional<std::string> SaveStyleSheets(const PageSnapshot& page,
                                            const HarvestServices& services, PageLists& doc);
 
-void HarvestStyleSheetPictures(const platform::PageSnapshot& page, const HarvestServices& services,
+void HarvestStyleSheetPictures(const PageSnapshot& page, const HarvestServices& services,
                                PageLists& doc);
-void HarvestStyleSheetFlash(const platform::PageSnapshot& page, const HarvestServices& services,
+void HarvestStyleSheetFlash(const PageSnapshot& page, const HarvestServices& services,
                             PageLists& doc);
-void HarvestFramePictures(const platform::PageSnapshot& page, const HarvestServices& services,
+void HarvestFramePictures(const PageSnapshot& page, const HarvestServices& services,
                           PageLists& doc);
-void HarvestFrameFlash(const platform::PageSnapshot& page, const HarvestServices& services,
-                       PageLists& doc);
+void HarvestFrameFlash(const PageSnapshot& page, const HarvestServices& services, PageLists& doc);
 
 // The frames a frame harvest fetches: every frame address but empty and "about:blank" ones.
 // Throws NoDocumentError when nothing is loaded.
-std::vector<std::string> FramesToFetch(const platform::PageSnapshot& page);
+std::vector<std::string> FramesToFetch(const PageSnapshot& page);
 
 // Whether the page is a local file, whose style sheets and frames may be local files too.
-bool IsLocalPage(const platform::PageSnapshot& page);
+bool IsLocalPage(const PageSnapshot& page);
 
 } // namespace pg::extract

@@ -8,10 +8,10 @@
 #include "dialogs/folder_chooser.h"
 #include "dialogs/new_folder_dialog.h"
 #include "extract/page_lists.h"
-#include "platform/site_pages.h"
+#include "extract/page_snapshot.h"
 #include "platform/browser_pages.h"
 #include "platform/desktop_trash.h"
-#include "platform/page_snapshot.h"
+#include "platform/site_pages.h"
 #include "save/resource_window.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
@@ -49,9 +49,9 @@ inline bool WaitForLoad(QWebEngineView* view, const std::function<void()>& start
 }
 
 // Reads the view's document the way an extraction does.
-inline std::optional<platform::PageSnapshot> ReadSnapshot(platform::WebView& view) {
-    std::optional<platform::PageSnapshot> result;
-    view.readDocument([&](const platform::PageSnapshot& page) { result = page; });
+inline std::optional<extract::PageSnapshot> ReadSnapshot(extract::WebView& view) {
+    std::optional<extract::PageSnapshot> result;
+    view.readDocument([&](const extract::PageSnapshot& page) { result = page; });
     if (!WaitUntil([&] { return result.has_value(); }))
         return std::nullopt;
     return result;

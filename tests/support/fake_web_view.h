@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/web_view.h"
+#include "extract/web_view.h"
 
 #include <vector>
 
@@ -8,14 +8,14 @@ namespace pg::testing {
 
 // A browser that loads nothing: it records navigations and answers document reads with the
 // snapshot a test gives it, at once or when the test says so.
-class FakeWebView : public platform::WebView {
+class FakeWebView : public extract::WebView {
 public:
     void navigate(const std::string& address) override { navigations.push_back(address); }
     std::string locationUrl() const override { return location; }
     void loadText(const std::string& html, const std::string& baseUrl) override {
         loadedTexts.push_back({html, baseUrl});
     }
-    void readDocument(std::function<void(const platform::PageSnapshot&)> done) override {
+    void readDocument(std::function<void(const extract::PageSnapshot&)> done) override {
         if (answerReadsAtOnce)
             done(snapshot);
         else
@@ -36,12 +36,12 @@ public:
     }
 
     std::string location;
-    platform::PageSnapshot snapshot;
+    extract::PageSnapshot snapshot;
     bool loadFailed = false;
     bool answerReadsAtOnce = true;
     std::vector<std::string> navigations;
     std::vector<std::pair<std::string, std::string>> loadedTexts;
-    std::vector<std::function<void(const platform::PageSnapshot&)>> pendingReads;
+    std::vector<std::function<void(const extract::PageSnapshot&)>> pendingReads;
 };
 
 } // namespace pg::testing

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 using namespace pg::extract;
-using pg::platform::FrameDocument;
+using pg::extract::FrameDocument;
 using Strings = std::vector<std::string>;
 
 TEST(ListFrames, walkOrderSkipsEmptyFramesAndThePageItself) {
-    pg::platform::PageSnapshot page;
+    pg::extract::PageSnapshot page;
     page.frameTree = {true,
                       "http://e.org/",
                       {

@@ -11,8 +11,8 @@
 #include <thread>
 
 using namespace pg::extract;
-using pg::platform::FrameDocument;
-using pg::platform::PageSnapshot;
+using pg::extract::FrameDocument;
+using pg::extract::PageSnapshot;
 using pg::testing::TempFolder;
 using Strings = std::vector<std::string>;
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/page_snapshot.h"
+#include "extract/page_snapshot.h"
 
 #include <functional>
 #include <stdexcept>
 #include <string>
 
-namespace pg::platform {
+namespace pg::extract {
 
 // An embedded browser as the logic sees it. The program's one is a QWebEngineView
 // (PageView); tests hand the logic a fake.
@@ -43,4 +43,4 @@ public:
         : std::runtime_error("cannot navigate to " + address) {}
 };
 
-} // namespace pg::platform
+} // namespace pg::extract

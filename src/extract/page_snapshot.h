@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace pg::platform {
+namespace pg::extract {
 
 // A document and the documents of its frames, in document order. A frame whose document
 // cannot be reached from the page (another origin) gives its address and no frames of its
@@ -34,4 +34,4 @@ struct PageSnapshot {
     std::vector<std::string> documentStyleSheets;
 };
 
-} // namespace pg::platform
+} // namespace pg::extract
