@@ -15,13 +15,13 @@
 #include "dialogs/new_folder_dialog.h"
 #include "extract/page_lists.h"
 #include "extras/help_window.h"
-#include "platform/site_pages.h"
 #include "library/library_pane.h"
 #include "platform/browser_pages.h"
 #include "platform/desktop_opener.h"
 #include "platform/desktop_trash.h"
 #include "platform/message_boxes.h"
-#include "save/resource_window.h"
+#include "platform/site_pages.h"
+#include "report/resource_window.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -140,12 +140,12 @@ int main(int argc, char** argv) {
     }
 
     pg::extract::PageLists lists;
-    pg::save::ResourceWindowServices saving;
+    pg::report::ResourceWindowServices saving;
     saving.opener = &opener;
     saving.messages = &messages;
     saving.lists = &lists;
     saving.faqPageUrl = services.site.FaqPageUrl;
-    pg::save::ResourceWindow resources(saving);
+    pg::report::ResourceWindow resources(saving);
     pg::app::MainWindow window(services, lists, resources);
     window.showMaximized();
     const QString output = QString::fromLocal8Bit(argv[2]);

@@ -19,7 +19,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_post.h"
-#include "save/resource_window.h"
+#include "report/resource_window.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -60,7 +60,7 @@ template <class W> W* Named(W* widget, const char* name) {
 } // namespace
 
 MainWindow::MainWindow(MainWindowServices services, extract::PageLists& lists,
-                       save::ResourceWindow& resourceWindow, QWidget* parent)
+                       report::ResourceWindow& resourceWindow, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)), m_lists(lists),
       m_resourceWindow(resourceWindow) {
     setObjectName("TFrmWebpageAnalysis");

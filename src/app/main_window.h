@@ -4,13 +4,13 @@
 // are thin: they read controls, call the logic, and write controls.
 
 #include "app/open_pages_reader.h"
-#include "settings/settings.h"
 #include "extract/dispatcher.h"
 #include "extract/extractor.h"
 #include "extras/banner_strip.h"
-#include "platform/site_pages.h"
 #include "platform/http_client.h"
-#include "save/resource_window.h"
+#include "platform/site_pages.h"
+#include "report/resource_window.h"
+#include "settings/settings.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -76,12 +76,12 @@ struct MainWindowServices {
 class MainWindow : public QMainWindow,
                    private extract::DispatchWindow,
                    private extract::ExtractionOutput,
-                   private save::SaveHost {
+                   private report::SaveHost {
     Q_OBJECT
 public:
     // The lists and the resource window are the program's; the window works on them.
     MainWindow(MainWindowServices services, extract::PageLists& lists,
-               save::ResourceWindow& resourceWindow, QWidget* parent = nullptr);
+               report::ResourceWindow& resourceWindow, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void switchPane(bool browserPane) override;
@@ -153,7 +153,7 @@ private:
 
     MainWindowServices m_services;
     extract::PageLists& m_lists;
-    save::ResourceWindow& m_resourceWindow;
+    report::ResourceWindow& m_resourceWindow;
     std::unique_ptr<platform::IniFile> m_settingsFile;
     std::string m_curPicName;
     int m_devToolsPort = 9222;

@@ -6,7 +6,7 @@
 #include "platform/site_pages.h"
 #include "platform/app_paths.h"
 #include "platform/termination_signals.h"
-#include "save/resource_window.h"
+#include "report/resource_window.h"
 
 #include <QApplication>
 
@@ -48,14 +48,14 @@ Program::Program(QApplication& app, ProgramOptions options) : m_messages(kApplic
     services.folderChooser = m_folderChooser.get();
     services.trash = m_trash.get();
 
-    save::ResourceWindowServices saving;
+    report::ResourceWindowServices saving;
     saving.opener = &opener;
     saving.messages = &m_messages;
     saving.folderChooser = m_folderChooser.get();
     saving.lists = &m_lists;
     saving.http = m_http.get();
     saving.faqPageUrl = services.site.FaqPageUrl;
-    m_resourceWindow = std::make_unique<save::ResourceWindow>(saving);
+    m_resourceWindow = std::make_unique<report::ResourceWindow>(saving);
     m_mainWindow = std::make_unique<MainWindow>(services, m_lists, *m_resourceWindow);
     m_messages.setParent(m_mainWindow.get());
     QObject::connect(m_mainWindow.get(), &MainWindow::closed, &app, &QCoreApplication::quit);

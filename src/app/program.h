@@ -18,7 +18,7 @@
 
 class QApplication;
 
-namespace pg::save {
+namespace pg::report {
 class ResourceWindow;
 }
 
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<dialogs::NewFolderDialog> m_newFolder;
     std::unique_ptr<dialogs::FolderChooser> m_folderChooser;
     extract::PageLists m_lists;
-    std::unique_ptr<save::ResourceWindow> m_resourceWindow;
+    std::unique_ptr<report::ResourceWindow> m_resourceWindow;
     std::unique_ptr<MainWindow> m_mainWindow;
 };
 

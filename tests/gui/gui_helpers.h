@@ -12,7 +12,7 @@
 #include "platform/browser_pages.h"
 #include "platform/desktop_trash.h"
 #include "platform/site_pages.h"
-#include "save/resource_window.h"
+#include "report/resource_window.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
 
@@ -111,8 +111,8 @@ public:
         return s;
     }
 
-    save::ResourceWindowServices resourceServices() {
-        save::ResourceWindowServices s;
+    report::ResourceWindowServices resourceServices() {
+        report::ResourceWindowServices s;
         s.opener = &opener;
         s.messages = &messages;
         s.folderChooser = &chooser;
@@ -126,7 +126,7 @@ public:
 
     app::MainWindow& create(std::optional<app::MainWindowServices> custom = {}) {
         if (!resources) {
-            resources = std::make_unique<save::ResourceWindow>(resourceServices());
+            resources = std::make_unique<report::ResourceWindow>(resourceServices());
             // A report counts as shown once loaded, or soon after, if one of its pictures
             // never arrives.
             resources->reportView().setLoadGrace(500);
@@ -175,7 +175,7 @@ public:
     dialogs::FolderChooser chooser{messages, newFolder};
     extract::PageLists lists;
     int reportsShown = 0;
-    std::unique_ptr<save::ResourceWindow> resources;
+    std::unique_ptr<report::ResourceWindow> resources;
     std::unique_ptr<app::MainWindow> window;
 };
 

@@ -1,7 +1,7 @@
 // The resource window: shown on demand, only hidden by closing, help link to the FAQ page.
 
 #include "gui_helpers.h"
-#include "save/resource_window.h"
+#include "report/resource_window.h"
 
 #include <QColor>
 #include <QLabel>
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace pg::testing;
-using pg::save::ResourceWindow;
+using pg::report::ResourceWindow;
 
 namespace {
 
@@ -21,7 +21,7 @@ protected:
     RecordingMessages messages;
     pg::platform::CurlHttpClient http;
     ResourceWindow preview{[this] {
-        pg::save::ResourceWindowServices s;
+        pg::report::ResourceWindowServices s;
         s.opener = &opener;
         s.http = &http;
         s.messages = &messages;
@@ -86,7 +86,7 @@ TEST_F(PreviewWindowTest, theHelpTipReadsWellOnItsStrip) {
     auto* strip = preview.findChild<QWidget*>("Panel1");
     tip->ensurePolished();
     strip->ensurePolished();
-    EXPECT_EQ(tip->text().toStdString(), pg::save::kOpenHelpText);
+    EXPECT_EQ(tip->text().toStdString(), pg::report::kOpenHelpText);
     EXPECT_GE(Contrast(tip->palette().color(QPalette::WindowText),
                        strip->palette().color(QPalette::Window)),
               4.5);

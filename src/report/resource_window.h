@@ -2,11 +2,11 @@
 
 // The resource window: the report of the last picture, Flash or other-resource extraction in
 // its own browser view, with the save buttons, a help link, a progress bar and a hint line.
-// Closing it only hides it; saves under way go on.
+// Closing it only hides it; saves under way go on. The saving itself is the save flows'.
 
 #include "extract/page_lists.h"
 #include "platform/http_client.h"
-#include "save/saver.h"
+#include "save/save_flows.h"
 
 #include <QWidget>
 #include <functional>
@@ -30,13 +30,11 @@ class DesktopOpener;
 class MessageBoxes;
 } // namespace pg::platform
 
-namespace pg::save {
+namespace pg::report {
 
 inline constexpr const char* kResourceWindowCaption = "资源提取";
 inline constexpr const char* kOpenHelpText =
     "温馨提示：为了尽量的提取更多图片，软件可能会提取已不存在的图片，单击查看详情。";
-inline constexpr const char* kSavedToHint = "已保存到";
-inline constexpr const char* kSaveFailedHint = "保存失败：";
 inline constexpr const char* kExtractingHint = "正在提取…";
 
 // What the window asks of the main window when it saves.
@@ -59,7 +57,7 @@ struct ResourceWindowServices {
     std::string faqPageUrl;
 };
 
-class ResourceWindow : public QWidget {
+class ResourceWindow : public QWidget, private save::SaveFlowView {
     Q_OBJECT
 public:
     explicit ResourceWindow(ResourceWindowServices services, QWidget* parent = nullptr);
@@ -95,7 +93,7 @@ public:
     // holds it.
     void saveClickedItem(const browser::ReportClick& click);
     // Whether saves are under way or waiting.
-    bool saving() const { return m_saver->pending() > 0; }
+    bool saving() const { return m_flows->saving(); }
 
     // An extraction with a report has begun: the bar counts its `steps`, the hint says so,
     // and nothing can be saved from the report shown until the new one is.
@@ -112,20 +110,19 @@ public:
 
 private:
     void buildControls();
-    void saveAddress(const std::string& address);
-    // Saves the list save-all saves into SaveFolder, refreshes the saved-file list, then runs
-    // `then`.
+    // Saves the list save-all saves into SaveFolder, then runs `then`.
     void saveAllItems(std::function<void()> then);
-    void showDownloadProgress(long long done, long long total);
-    void refreshSavedList();
     void openNewWindowLink(const std::string& address);
+
+    // What the save flows show.
+    void showHint(const std::string& text) override;
+    void showMessage(const std::string& text) override;
+    void showDownloadProgress(long long done, long long total) override;
+    void refreshSavedList() override;
+    void log(const std::string& line, bool warning) override;
 
     ResourceWindowServices m_services;
     SaveHost* m_host = nullptr;
-    std::optional<extract::ListKind> m_reportList;
-    platform::PageReach m_reportReach;
-    bool m_extracting = false; // an extraction runs: the report shown is on its way out
-
     browser::ReportView* m_report = nullptr;
     QPushButton* m_saveAll = nullptr;
     QPushButton* m_saveAllAs = nullptr;
@@ -134,7 +131,7 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_hint = nullptr;
 
-    std::unique_ptr<Saver> m_saver; // after the client: it ends first
+    std::unique_ptr<save::SaveFlows> m_flows; // last: its saves end first
 };
 
-} // namespace pg::save
+} // namespace pg::report

@@ -1,13 +1,11 @@
-#include "save/resource_window.h"
+#include "report/resource_window.h"
 
 #include "browser/report_view.h"
 #include "dialogs/folder_chooser.h"
-#include "platform/shell_launch.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_post.h"
+#include "platform/shell_launch.h"
 #include "platform/widget_clicks.h"
-#include "save/click_rules.h"
-#include "save/failure_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,7 +19,7 @@
 
 Q_LOGGING_CATEGORY(lcResources, "pagegleaner.resources", QtInfoMsg)
 
-namespace pg::save {
+namespace pg::report {
 
 namespace {
 
@@ -64,11 +62,12 @@ ResourceWindow::ResourceWindow(ResourceWindowServices services, QWidget* parent)
     resize(kInitialWidth, kInitialHeight);
     buildControls();
 
-    SaverServices saving;
+    save::SaverServices saving;
     saving.http = m_services.http;
     saving.policy = m_services.fetchPolicy;
     saving.post = platform::PostTo(this);
-    m_saver = std::make_unique<Saver>(std::move(saving));
+    m_flows = std::make_unique<save::SaveFlows>(std::move(saving), m_services.lists,
+                                                static_cast<save::SaveFlowView&>(*this));
 
     connect(m_close, &QPushButton::clicked, this, [this] { onCloseClicked(); });
     connect(m_saveAll, &QPushButton::clicked, this, [this] { onSaveAllClicked(); });
@@ -144,8 +143,7 @@ void ResourceWindow::onHelpTipClicked() {
 
 void ResourceWindow::showReport(const std::string& report, extract::ListKind kind,
                                 platform::PageReach reach) {
-    m_reportList = kind;
-    m_reportReach = reach;
+    m_flows->reportShown(kind, reach);
     m_report->showReport(report, reach.localFiles);
     extractionEnded();
 }
@@ -159,16 +157,16 @@ void ResourceWindow::showAndRaise() {
 void ResourceWindow::startProgress(int steps) {
     m_progress->setRange(0, std::max(1, steps));
     m_progress->setValue(0);
-    m_extracting = true;
+    m_flows->setExtracting(true);
     m_hint->setText(QString::fromUtf8(kExtractingHint));
     m_saveAll->setEnabled(false);
     m_saveAllAs->setEnabled(false);
 }
 
 void ResourceWindow::extractionEnded() {
-    if (!m_extracting)
+    if (!m_flows->extracting())
         return;
-    m_extracting = false;
+    m_flows->setExtracting(false);
     m_hint->clear();
     m_saveAll->setEnabled(true);
     m_saveAllAs->setEnabled(true);
@@ -195,59 +193,33 @@ void ResourceWindow::showDownloadProgress(long long done, long long total) {
 }
 
 void ResourceWindow::refreshSavedList() {
-    if (m_host)
-        m_host->refreshSavedList();
+    Guarded("refreshSavedList", [this] {
+        if (m_host)
+            m_host->refreshSavedList();
+    });
+}
+
+void ResourceWindow::showHint(const std::string& text) {
+    m_hint->setText(Q(text));
+}
+
+void ResourceWindow::showMessage(const std::string& text) {
+    Guarded("showMessage", [&] { m_services.messages->showMessage(text); });
+}
+
+void ResourceWindow::log(const std::string& line, bool warning) {
+    if (warning)
+        qCWarning(lcResources) << line.c_str();
+    else
+        qCInfo(lcResources) << line.c_str();
 }
 
 void ResourceWindow::saveClickedItem(const browser::ReportClick& click) {
-    // The report shown is about to be replaced: its items are not saved meanwhile.
-    if (m_extracting || !m_reportList || !m_services.lists || !m_services.lists->listsExist())
-        return;
-    const auto value = ClickedValue(click.tagName, click.href, click.src);
-    if (!value)
-        return;
-    const auto address = ListedAddress(*value, m_services.lists->listOf(*m_reportList));
-    if (!address) {
-        qCInfo(lcResources) << "not saved, as the report's list does not hold it:"
-                            << value->c_str();
-        return;
-    }
-    const auto folder = m_host ? m_host->pictureFolderOfBox() : std::nullopt;
-    if (!folder) {
-        m_hint->setText(QString::fromUtf8(kSaveFailedHint) + Q(*address));
-        return;
-    }
-    SaveFolder = *folder;
-    saveAddress(*address);
-}
-
-void ResourceWindow::saveAddress(const std::string& address) {
-    SaveRequest request;
-    request.addresses = {address};
-    request.folder = SaveFolder;
-    request.single = true;
-    request.reach = m_reportReach;
-    request.maxBytes = MaxSaveBytes;
-    request.kind = m_reportList == extract::ListKind::Picture ? platform::FetchKind::Picture
-                                                              : platform::FetchKind::Any;
-    if (m_services.lists)
-        request.foundIn = m_services.lists->FoundIn;
-    m_saver->enqueue(
-        std::move(request),
-        [this](long long done, long long total) { showDownloadProgress(done, total); },
-        [this](const std::vector<SaveOutcome>& outcomes) {
-            Guarded("saveAddress", [&] {
-                const SaveOutcome& outcome = outcomes.front();
-                if (outcome.kind == SaveOutcome::Kind::Saved) {
-                    m_hint->setText(QString::fromUtf8(kSavedToHint) + Q(outcome.path));
-                    m_services.messages->showMessage(m_hint->text().toStdString());
-                } else if (outcome.kind == SaveOutcome::Kind::Failed) {
-                    qCWarning(lcResources) << "save failed:" << outcome.reason.c_str();
-                    m_hint->setText(Q(FailedSaveHint(outcome)));
-                }
-                refreshSavedList();
-            });
-        });
+    const auto folder = m_flows->saveClicked(
+        {click.tagName, click.href, click.src},
+        [this] { return m_host ? m_host->pictureFolderOfBox() : std::nullopt; }, MaxSaveBytes);
+    if (folder)
+        SaveFolder = *folder;
 }
 
 void ResourceWindow::onSaveAllClicked() {
@@ -274,40 +246,7 @@ void ResourceWindow::onSaveAllAsClicked() {
 }
 
 void ResourceWindow::saveAllItems(std::function<void()> then) {
-    std::vector<std::string> addresses;
-    if (m_services.lists && m_services.lists->listsExist()) {
-        const auto kind = SaveAllPictures ? extract::ListKind::Picture : extract::ListKind::Flash;
-        addresses = m_services.lists->listOf(kind).entries();
-    }
-    auto finish = [this, then = std::move(then)] {
-        refreshSavedList();
-        if (then)
-            then();
-    };
-    if (addresses.empty()) {
-        finish();
-        return;
-    }
-    SaveRequest request;
-    request.addresses = std::move(addresses);
-    request.folder = SaveFolder;
-    request.reach = SaveAllReach;
-    request.maxBytes = MaxSaveBytes;
-    request.kind = SaveAllPictures ? platform::FetchKind::Picture : platform::FetchKind::Any;
-    request.foundIn = m_services.lists->FoundIn;
-    m_saver->enqueue(
-        std::move(request),
-        [this](long long done, long long total) { showDownloadProgress(done, total); },
-        [this, finish](const std::vector<SaveOutcome>& outcomes) {
-            Guarded("saveAllItems", [&] {
-                for (const auto& outcome : outcomes) {
-                    if (outcome.kind == SaveOutcome::Kind::Failed)
-                        qCWarning(lcResources) << "save failed:" << outcome.reason.c_str();
-                }
-                m_hint->setText(Q(BatchSummary(outcomes)));
-                finish();
-            });
-        });
+    m_flows->saveAll({SaveFolder, SaveAllPictures, SaveAllReach, MaxSaveBytes}, std::move(then));
 }
 
 void ResourceWindow::openNewWindowLink(const std::string& address) {
@@ -319,4 +258,4 @@ void ResourceWindow::openNewWindowLink(const std::string& address) {
     m_services.opener->open(address);
 }
 
-} // namespace pg::save
+} // namespace pg::report

@@ -1,0 +1,102 @@
+#include "save/save_flows.h"
+
+#include "save/click_rules.h"
+#include "save/failure_text.h"
+
+namespace pg::save {
+
+SaveFlows::SaveFlows(SaverServices services, const extract::PageLists* lists, SaveFlowView& view)
+    : m_lists(lists), m_view(view), m_saver(std::move(services)) {}
+
+void SaveFlows::reportShown(extract::ListKind kind, platform::PageReach reach) {
+    m_reportList = kind;
+    m_reportReach = reach;
+}
+
+std::optional<std::string>
+SaveFlows::saveClicked(const ClickedItem& click,
+                       const std::function<std::optional<std::string>()>& folderOfBox,
+                       long long maxBytes) {
+    if (m_extracting || !m_reportList || !m_lists || !m_lists->listsExist())
+        return std::nullopt;
+    const auto value = ClickedValue(click.tagName, click.href, click.src);
+    if (!value)
+        return std::nullopt;
+    const auto address = ListedAddress(*value, m_lists->listOf(*m_reportList));
+    if (!address) {
+        m_view.log("not saved, as the report's list does not hold it: " + *value, false);
+        return std::nullopt;
+    }
+    const auto folder = folderOfBox ? folderOfBox() : std::nullopt;
+    if (!folder) {
+        m_view.showHint(kSaveFailedHint + *address);
+        return std::nullopt;
+    }
+    saveAddress(*address, *folder, maxBytes);
+    return folder;
+}
+
+void SaveFlows::saveAddress(const std::string& address, const std::string& folder,
+                            long long maxBytes) {
+    SaveRequest request;
+    request.addresses = {address};
+    request.folder = folder;
+    request.single = true;
+    request.reach = m_reportReach;
+    request.maxBytes = maxBytes;
+    request.kind = m_reportList == extract::ListKind::Picture ? platform::FetchKind::Picture
+                                                              : platform::FetchKind::Any;
+    request.foundIn = m_lists->FoundIn;
+    m_saver.enqueue(
+        std::move(request),
+        [this](long long done, long long total) { m_view.showDownloadProgress(done, total); },
+        [this](const std::vector<SaveOutcome>& outcomes) {
+            const SaveOutcome& outcome = outcomes.front();
+            if (outcome.kind == SaveOutcome::Kind::Saved) {
+                const std::string hint = kSavedToHint + outcome.path;
+                m_view.showHint(hint);
+                m_view.showMessage(hint);
+            } else if (outcome.kind == SaveOutcome::Kind::Failed) {
+                m_view.log("save failed: " + outcome.reason, true);
+                m_view.showHint(FailedSaveHint(outcome));
+            }
+            m_view.refreshSavedList();
+        });
+}
+
+void SaveFlows::saveAll(const SaveAllTarget& target, std::function<void()> then) {
+    std::vector<std::string> addresses;
+    if (m_lists && m_lists->listsExist()) {
+        const auto kind = target.pictures ? extract::ListKind::Picture : extract::ListKind::Flash;
+        addresses = m_lists->listOf(kind).entries();
+    }
+    auto finish = [this, then = std::move(then)] {
+        m_view.refreshSavedList();
+        if (then)
+            then();
+    };
+    if (addresses.empty()) {
+        finish();
+        return;
+    }
+    SaveRequest request;
+    request.addresses = std::move(addresses);
+    request.folder = target.folder;
+    request.reach = target.reach;
+    request.maxBytes = target.maxBytes;
+    request.kind = target.pictures ? platform::FetchKind::Picture : platform::FetchKind::Any;
+    request.foundIn = m_lists->FoundIn;
+    m_saver.enqueue(
+        std::move(request),
+        [this](long long done, long long total) { m_view.showDownloadProgress(done, total); },
+        [this, finish](const std::vector<SaveOutcome>& outcomes) {
+            for (const auto& outcome : outcomes) {
+                if (outcome.kind == SaveOutcome::Kind::Failed)
+                    m_view.log("save failed: " + outcome.reason, true);
+            }
+            m_view.showHint(BatchSummary(outcomes));
+            finish();
+        });
+}
+
+} // namespace pg::save
