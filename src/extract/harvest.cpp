@@ -1,6 +1,7 @@
 #include "extract/harvest.h"
 
 #include "core/parallel_map.h"
+#include "core/save_name.h"
 #include "core/text.h"
 #include "core/text_decoding.h"
 #include "extract/document_readers.h"
@@ -79,7 +80,7 @@ void Fail(const HarvestServices& services, const std::string& address, std::stri
 // failure noted).
 std::optional<std::vector<std::string>>
 SaveFetched(const std::string& address, const Fetched& fetched, const HarvestServices& services) {
-    const auto name = SavedFileName(address);
+    const auto name = core::SaveName(address);
     if (!name) {
         Fail(services, address, "no file name can be made of this address");
         return std::nullopt;
@@ -210,19 +211,6 @@ std::vector<std::string> StyleSheetAddresses(const PageSnapshot& page) {
             sheets.push_back(std::move(address));
     }
     return sheets;
-}
-
-std::optional<std::string> SavedFileName(std::string_view address) {
-    const size_t slash = address.rfind('/');
-    const std::string name(slash == std::string_view::npos ? address : address.substr(slash + 1));
-    if (name.empty() || name == "." || name == "..")
-        return std::nullopt;
-    for (unsigned char c : name) {
-        if (c < 32 ||
-            std::string_view("\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
-            return std::nullopt;
-    }
-    return name;
 }
 
 std::optional<std::vector<std::string>> DownloadToPictureFolder(const std::string& address,

@@ -63,11 +63,6 @@ std::vector<std::string> FindDocumentReferences(std::string_view extension,
 // be fetched (see IsFetchableAddress), repeats kept.
 std::vector<std::string> StyleSheetAddresses(const PageSnapshot& page);
 
-// The file name an address is saved under: the part after its last "/". Empty when that is no
-// name a file may have here (empty, "." or "..", or holding a separator or a character file
-// names cannot hold: \ : * ? " < > | or a control byte).
-std::optional<std::string> SavedFileName(std::string_view address);
-
 // Saves the resource at the address into the picture folder (created when missing) and returns
 // the saved text's lines, in UTF-8. Empty on any failure; then no file is written.
 std::optional<std::vector<std::string>> DownloadToPictureFolder(const std::string& address,

@@ -1,5 +1,6 @@
 #include "save/batch_saver.h"
 
+#include "core/save_name.h"
 #include "platform/url_check.h"
 #include "save/saving_rules.h"
 
@@ -97,7 +98,7 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
 
 SaveOutcome SaveAddress(const std::string& address, const std::string& folder,
                         const BatchServices& services, const platform::DownloadProgress& progress) {
-    return SaveOne(address, SaveName(address), folder, services, progress);
+    return SaveOne(address, core::SaveName(address), folder, services, progress);
 }
 
 std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,

@@ -20,16 +20,9 @@ std::string HostOf(std::string_view address);
 bool IsPageAddress(std::string_view address);
 bool IsArchiveAddress(std::string_view address);
 
-// The file name an address is saved under: the last segment of its path, without query and
-// fragment, percent-escapes decoded when that gives UTF-8 (as browsers name downloads), and
-// \ : * ? " < > | (which removable drives refuse) and invisible format characters (Unicode
-// category Cf, such as bidirectional overrides) made "_". Nothing when no safe name can be
-// made: empty, "." or "..", or holding "/" or a control byte once decoded.
-std::optional<std::string> SaveName(std::string_view address);
-
 // One save-all's names, in list order: a name already given to an earlier address of the batch
 // gets " (2)", " (3)" … before its extension, so no two addresses of a batch share a file.
-// Nothing where SaveName gives nothing.
+// Nothing where core::SaveName gives nothing.
 std::vector<std::optional<std::string>> BatchNames(const std::vector<std::string>& addresses);
 
 } // namespace pg::save

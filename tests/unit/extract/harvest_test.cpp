@@ -48,25 +48,18 @@ struct Harness {
 
 } // namespace
 
-TEST(SavedFileName, theLastSegmentWhenItCanNameAFile) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"http://example.org/css/site.css", "site.css"},
-        {"http://example.org/css/", nullptr},
-        {"http://example.org/css/..", nullptr},
-        {"http://example.org/css/.", nullptr},
-        {"http://example.org/a\\..\\..\\x.css", nullptr},
-        {"http://example.org/site.css?v=2", nullptr},
-        {"http://example.org/a:b.css", nullptr},
-        {"http://example.org/图片.css", "图片.css"},
-        {"site.css", "site.css"},
-    };
-    for (const auto& [address, name] : cases) {
-        const auto result = SavedFileName(address);
-        if (name)
-            EXPECT_EQ(result, name) << address;
-        else
-            EXPECT_FALSE(result) << address;
-    }
+// Style sheets are named as every saved file is: a versioned sheet is saved and scanned.
+TEST(Harvest, aStyleSheetWithAQueryIsSavedUnderItsNameAndScanned) {
+    Harness h;
+    h.fake.serve("http://e.org/css/site.css?v=2", "a{background:url(bg.gif)}");
+    h.fake.serve("http://e.org/css/a%3Ab.css", "b{background:url(two.gif)}");
+    const auto page =
+        Page("http://e.org/index.html", "<link href=css/site.css?v=2><link href=css/a%3Ab.css>");
+    HarvestStyleSheetPictures(page, h.services(h.fake), h.doc);
+    EXPECT_EQ(h.doc.PictureList->entries(),
+              (Strings{"http://e.org/css/bg.gif", "http://e.org/css/two.gif"}));
+    EXPECT_EQ(TempFolder::Read(h.folder.file("web/site.css")), "a{background:url(bg.gif)}");
+    EXPECT_EQ(TempFolder::Read(h.folder.file("web/a_b.css")), "b{background:url(two.gif)}");
 }
 
 TEST(Harvest, styleSheetsOfOneNameAreEachScannedAndTheLastOneStays) {
