@@ -17,7 +17,7 @@ void FitBrowserIfLoaded(PageView& browser, int width, int height,
         done(false);
         return;
     }
-    QPointer<QWebEngineView> view(browser.view());
+    QPointer<QWebEngineView> view(&browser);
     const bool loadFailed = browser.lastLoadFailed();
     view->page()->runJavaScript(
         ReadBodyMarkupScript(), QWebEngineScript::ApplicationWorld,

@@ -5,7 +5,7 @@
 namespace pg::browser {
 
 HeadlessPage::HeadlessPage() : m_view(new PageView(&m_parent)) {
-    m_view->view()->resize(1024, 768);
+    m_view->resize(1024, 768);
     m_view->setEvents({{}, {}, [this](bool ok) { loaded(ok); }});
 }
 
@@ -42,7 +42,7 @@ void HeadlessPage::abandon() {
         return;
     m_done = nullptr;
     m_clearing = false;
-    m_view->view()->stop();
+    m_view->stop();
 }
 
 } // namespace pg::browser

@@ -2,7 +2,6 @@
 
 #include "browser/page_scripts.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -56,10 +55,6 @@ QString LoadMarkScript(unsigned load, bool mark) {
                 : QStringLiteral("window.pgLoad === %1").arg(n);
 }
 
-qint64 NowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 } // namespace
 
 // The view's page: script dialogs are answered at once.
@@ -82,22 +77,23 @@ private:
     PageView& m_owner;
 };
 
-PageView::PageView(QWidget* parent) : QObject(parent), m_view(new QWebEngineView(parent)) {
-    m_view->setPage(new Page(*this, m_view));
-    m_grace.setSingleShot(true);
-    connect(&m_grace, &QTimer::timeout, this, [this] { complete(true); });
-    m_watch.setInterval(250);
-    connect(&m_watch, &QTimer::timeout, this, [this] { watchDocument(); });
-    connect(m_view, &QWebEngineView::loadStarted, this, [this] { beginLoad(); });
-    connect(m_view, &QWebEngineView::loadProgress, this, [this](int progress) {
+PageView::PageView(QWidget* parent, const core::Clock& clock)
+    : QWebEngineView(parent), m_watcher(clock) {
+    // A child of the view, so it goes before the view does.
+    setPage(new Page(*this, this));
+    m_watcher.setGrace(kLoadGraceMs);
+    m_watcher.setGraceOver([this] { complete(true); });
+    m_watcher.setAskDocument([this] { watchDocument(); });
+    connect(this, &QWebEngineView::loadStarted, this, [this] { beginLoad(); });
+    connect(this, &QWebEngineView::loadProgress, this, [this](int progress) {
         if (m_events.progressChange)
             m_events.progressChange(progress, 100);
     });
-    connect(m_view, &QWebEngineView::urlChanged, this, [this] {
+    connect(this, &QWebEngineView::urlChanged, this, [this] {
         if (m_events.navigateComplete)
             m_events.navigateComplete();
     });
-    connect(m_view->page(), &QWebEnginePage::loadingChanged, this,
+    connect(page(), &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) {
                 const bool httpError =
                     info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
@@ -105,7 +101,7 @@ PageView::PageView(QWidget* parent) : QObject(parent), m_view(new QWebEngineView
                 if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus || httpError)
                     m_lastLoadFailed = true;
             });
-    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (!ok)
             m_lastLoadFailed = true;
         complete(ok);
@@ -114,50 +110,31 @@ PageView::PageView(QWidget* parent) : QObject(parent), m_view(new QWebEngineView
 
 void PageView::beginLoad() {
     m_lastLoadFailed = false;
-    m_completed = false;
-    m_documentArrived = m_documentParsed = false;
-    m_loadStartedAtMs = NowMs();
     ++m_load;
-    m_grace.stop();
-    m_watch.start();
+    m_watcher.begin();
 }
 
 void PageView::watchDocument() {
     QPointer<PageView> self(this);
     const unsigned load = m_load;
-    m_view->page()->runJavaScript(
+    page()->runJavaScript(
         QString::fromUtf8(kWatchScript), kWatchWorld, [self, load](const QVariant& answer) {
-            if (!self || self->m_load != load || self->m_completed)
+            if (!self || self->m_load != load)
                 return;
             const QVariantList values = answer.toList();
-            if (values.size() != 2)
-                return;
-            // A document that began before this load is the one being left.
-            if (values[0].toDouble() + kClockSlackMs < static_cast<double>(self->m_loadStartedAtMs))
-                return;
-            if (values[1].toString() != QStringLiteral("loading")) {
-                if (!self->m_documentParsed) {
-                    self->m_documentParsed = true;
-                    self->m_grace.start(self->m_loadGraceMs);
-                }
-            } else if (!self->m_documentArrived) {
-                // Its parse may be stuck behind a style sheet or script that never comes.
-                self->m_documentArrived = true;
-                self->m_grace.start(kStuckParseFactor * self->m_loadGraceMs);
-            }
+            if (values.size() == 2)
+                self->m_watcher.documentSeen(values[0].toDouble(),
+                                             values[1].toString() != QStringLiteral("loading"));
         });
 }
 
 void PageView::complete(bool ok) {
-    m_grace.stop();
-    m_watch.stop();
-    if (m_completed)
+    if (!m_watcher.end())
         return; // the grace period already reported this load
-    m_completed = true;
     // The shown document is marked with the first load that completed on it; a later load
     // that finds an older mark knows no document of its own came.
-    m_view->page()->runJavaScript(LoadMarkScript(m_load, true), kWatchWorld);
-    qCDebug(lcWebView) << "document complete" << m_view->url() << ok;
+    page()->runJavaScript(LoadMarkScript(m_load, true), kWatchWorld);
+    qCDebug(lcWebView) << "document complete" << url() << ok;
     if (m_events.documentComplete)
         m_events.documentComplete(ok);
 }
@@ -170,15 +147,11 @@ void PageView::askShowsLastLoad(std::function<void(bool current)> answer) {
     };
     QTimer::singleShot(kCurrentAnswerMs, this, [finish] { finish(true); });
     QPointer<PageView> self(this);
-    m_view->page()->runJavaScript(LoadMarkScript(m_load, false), kWatchWorld,
-                                  [self, finish](const QVariant& answer) {
-                                      if (self)
-                                          finish(answer.toBool());
-                                  });
-}
-
-QWidget* PageView::widget() const {
-    return m_view;
+    page()->runJavaScript(LoadMarkScript(m_load, false), kWatchWorld,
+                          [self, finish](const QVariant& answer) {
+                              if (self)
+                                  finish(answer.toBool());
+                          });
 }
 
 void PageView::navigate(const std::string& address) {
@@ -191,11 +164,11 @@ void PageView::navigate(const std::string& address) {
     if (!url.isValid())
         throw extract::NavigationError(address);
     beginLoad();
-    m_view->load(url);
+    load(url);
 }
 
 std::string PageView::locationUrl() const {
-    return Utf8(m_view->url().toString(QUrl::FullyEncoded));
+    return Utf8(url().toString(QUrl::FullyEncoded));
 }
 
 void PageView::loadText(const std::string& html, const std::string& baseUrl) {
@@ -204,7 +177,7 @@ void PageView::loadText(const std::string& html, const std::string& baseUrl) {
     if (html.size() < kDirectLimit) {
         m_textFile.reset();
         beginLoad();
-        m_view->setHtml(QString::fromStdString(html), QUrl(QString::fromUtf8(baseUrl.c_str())));
+        setHtml(QString::fromStdString(html), QUrl(QString::fromUtf8(baseUrl.c_str())));
         return;
     }
     m_textFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/pagegleaner-XXXXXX.html");
@@ -216,7 +189,7 @@ void PageView::loadText(const std::string& html, const std::string& baseUrl) {
         return;
     }
     beginLoad();
-    m_view->load(QUrl::fromLocalFile(m_textFile->fileName()));
+    load(QUrl::fromLocalFile(m_textFile->fileName()));
 }
 
 void PageView::readDocument(std::function<void(const extract::PageSnapshot&)> done) {
@@ -243,25 +216,25 @@ void PageView::readDocument(std::function<void(const extract::PageSnapshot&)> do
     unanswered.unreadable = true;
     QTimer::singleShot(m_readTimeoutMs, this, [finish, unanswered] { finish(unanswered); });
     QPointer<PageView> self(this);
-    m_view->page()->runJavaScript(ReadDocumentScript(), QWebEngineScript::ApplicationWorld,
-                                  [self, finish, empty](const QVariant& result) {
-                                      if (!self)
-                                          return;
-                                      extract::PageSnapshot snapshot = empty;
-                                      const QVariantMap map = result.toMap();
-                                      snapshot.hasBody = map.value("hasBody").toBool();
-                                      if (snapshot.hasBody) {
-                                          snapshot.source = Utf8(map.value("source").toString());
-                                          snapshot.title = Utf8(map.value("title").toString());
-                                          snapshot.bodyText = Utf8(map.value("text").toString());
-                                      }
-                                      snapshot.links = Utf8List(map.value("links"));
-                                      snapshot.frameTree = FrameTree(map.value("frameTree"));
-                                      snapshot.documentPictures = Utf8List(map.value("pictures"));
-                                      snapshot.documentFlash = Utf8List(map.value("flash"));
-                                      snapshot.documentStyleSheets = Utf8List(map.value("sheets"));
-                                      finish(snapshot);
-                                  });
+    page()->runJavaScript(ReadDocumentScript(), QWebEngineScript::ApplicationWorld,
+                          [self, finish, empty](const QVariant& result) {
+                              if (!self)
+                                  return;
+                              extract::PageSnapshot snapshot = empty;
+                              const QVariantMap map = result.toMap();
+                              snapshot.hasBody = map.value("hasBody").toBool();
+                              if (snapshot.hasBody) {
+                                  snapshot.source = Utf8(map.value("source").toString());
+                                  snapshot.title = Utf8(map.value("title").toString());
+                                  snapshot.bodyText = Utf8(map.value("text").toString());
+                              }
+                              snapshot.links = Utf8List(map.value("links"));
+                              snapshot.frameTree = FrameTree(map.value("frameTree"));
+                              snapshot.documentPictures = Utf8List(map.value("pictures"));
+                              snapshot.documentFlash = Utf8List(map.value("flash"));
+                              snapshot.documentStyleSheets = Utf8List(map.value("sheets"));
+                              finish(snapshot);
+                          });
 }
 
 } // namespace pg::browser

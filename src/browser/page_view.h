@@ -1,33 +1,28 @@
 #pragma once
 
+#include "browser/load_watcher.h"
 #include "extract/web_view.h"
 
-#include <QObject>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QWebEngineView>
 #include <memory>
-
-class QWebEngineView;
-class QWidget;
 
 namespace pg::browser {
 
-// The program's embedded browser: a QWebEngineView behind the WebView interface.
+// The program's embedded browser: a QWebEngineView that is also the WebView the logic sees.
 //
-// A page counts as loaded when its document has been parsed and its pictures, frames and
-// style sheets have arrived, or a grace period after the parse has passed: one stalled
-// picture does not sink a page whose document is there. A document whose parse is itself held
-// up (behind a style sheet or script that never comes) counts as loaded, as it stands, after
-// a longer wait. Script dialogs never block: an alert goes to the alert handler (or nowhere),
-// a confirm is cancelled, a prompt answered empty.
-class PageView : public QObject, public extract::WebView {
+// When a load counts as complete is the load watcher's to say. Script dialogs never block: an alert
+// goes to the alert handler (or nowhere), a confirm is cancelled, a prompt answered empty.
+class PageView : public QWebEngineView, public extract::WebView {
     Q_OBJECT
 public:
-    explicit PageView(QWidget* parent);
+    explicit PageView(QWidget* parent, const core::Clock& clock = core::Clock::system());
 
-    QWebEngineView* view() const { return m_view; }
+    // The view, for tests that drive it as a user would.
+    QWebEngineView* view() { return this; }
     // The view as a plain widget, for windows that only place it.
-    QWidget* widget() const;
+    QWidget* widget() { return this; }
 
     void navigate(const std::string& address) override;
     std::string locationUrl() const override;
@@ -48,7 +43,7 @@ public:
     static constexpr int kLoadGraceMs = 10000;
 
     void setReadTimeout(int ms) { m_readTimeoutMs = ms; }
-    void setLoadGrace(int ms) { m_loadGraceMs = ms; }
+    void setLoadGrace(int ms) { m_watcher.setGrace(ms); }
     // Where the page's alerts go; without a handler they are dismissed.
     void setAlertHandler(std::function<void(const std::string& text)> handler) {
         m_alertHandler = std::move(handler);
@@ -63,20 +58,11 @@ private:
     void watchDocument();
     void complete(bool ok);
 
-    static constexpr int kStuckParseFactor = 3;
-    static constexpr qint64 kClockSlackMs = 250;
-
-    QWebEngineView* m_view;
     std::unique_ptr<QTemporaryFile> m_textFile; // the document of a large loadText
     bool m_lastLoadFailed = false;
-    bool m_completed = false; // this load has been reported complete
-    bool m_documentArrived = false, m_documentParsed = false;
-    qint64 m_loadStartedAtMs = 0;
     unsigned m_load = 0; // counts loads, so a late answer about an older one is dropped
-    QTimer m_grace;
-    QTimer m_watch;
+    LoadWatcher m_watcher;
     int m_readTimeoutMs = kReadTimeoutMs;
-    int m_loadGraceMs = kLoadGraceMs;
     std::function<void(const std::string&)> m_alertHandler;
 };
 

@@ -11,14 +11,13 @@
 namespace pg::browser {
 
 ReportView::ReportView(QWidget* parent)
-    : PageView(parent), m_guard(new ReportRequestGuard(this)),
-      m_clicks(new ClickChannel(view()->page())) {
-    view()->page()->setUrlRequestInterceptor(m_guard);
+    : PageView(parent), m_guard(new ReportRequestGuard(this)), m_clicks(new ClickChannel(page())) {
+    page()->setUrlRequestInterceptor(m_guard);
     // A report is our own markup with values from a page; none of it needs plug-ins.
-    view()->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     // No new window is ever opened here: the address goes to the handler, and the request is
     // left unanswered, which drops it.
-    connect(view()->page(), &QWebEnginePage::newWindowRequested, this,
+    connect(page(), &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) {
                 if (request.isUserInitiated() && m_newWindowHandler)
                     m_newWindowHandler(request.requestedUrl().toString().toStdString());

@@ -5,7 +5,7 @@ namespace pg::extract {
 Extractor::Extractor(WebView& page, PageLists& lists, ExtractionOutput& output,
                      ExtractorServices services)
     : m_page(page), m_lists(lists), m_output(output), m_services(std::move(services)),
-      m_self(std::make_shared<Extractor*>(this)) {}
+      m_lifeline(this) {}
 
 Extractor::~Extractor() {
     m_job.cancelAndWait();
@@ -16,12 +16,11 @@ void Extractor::start(DocKind kind) {
         return;
     m_running = true;
     const unsigned generation = ++m_generation;
-    std::weak_ptr<Extractor*> self = m_self;
-    m_page.readDocument([self, kind, generation](const PageSnapshot& page) {
-        const auto alive = self.lock();
-        if (!alive || (*alive)->m_generation != generation)
+    m_page.readDocument([self = m_lifeline.watch(), kind, generation](const PageSnapshot& page) {
+        Extractor* alive = self.owner();
+        if (!alive || alive->m_generation != generation)
             return; // cancelled while the page was read
-        (*alive)->runOnWorker(kind, page, generation);
+        alive->runOnWorker(kind, page, generation);
     });
 }
 
@@ -50,12 +49,12 @@ void Extractor::runOnWorker(DocKind kind, const PageSnapshot& page, unsigned gen
         services.pictureFolder = m_services.pictureFolder();
 
     // Runs `call` on the owner's thread, unless the extractor ended or moved on meanwhile.
-    auto onOwner = [post = m_services.post, self = std::weak_ptr<Extractor*>(m_self),
+    auto onOwner = [post = m_services.post, self = m_lifeline.watch(),
                     generation](std::function<void(Extractor&)> call) {
         post([self, generation, call = std::move(call)] {
-            const auto alive = self.lock();
-            if (alive && (*alive)->m_generation == generation)
-                call(**alive);
+            Extractor* alive = self.owner();
+            if (alive && alive->m_generation == generation)
+                call(*alive);
         });
     };
     services.step = [onOwner] { onOwner([](Extractor& e) { e.m_output.extractionStepped(); }); };

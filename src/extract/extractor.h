@@ -5,6 +5,7 @@
 // and hands the result to its output. One extraction at a time; each can be cancelled.
 
 #include "core/background_job.h"
+#include "core/lifeline.h"
 #include "extract/extraction.h"
 #include "extract/web_view.h"
 #include "platform/http_client.h"
@@ -76,7 +77,7 @@ private:
     bool m_running = false;
     unsigned m_generation = 0;
     // Calls queued for the owner's thread check this, so none runs after the extractor ends.
-    std::shared_ptr<Extractor*> m_self;
+    core::Lifeline<Extractor> m_lifeline;
 };
 
 } // namespace pg::extract

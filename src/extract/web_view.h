@@ -8,7 +8,7 @@
 
 namespace pg::extract {
 
-// An embedded browser as the logic sees it. The program's one is a QWebEngineView
+// An embedded browser as the logic sees it. The program's one is the browser library's
 // (PageView); tests hand the logic a fake.
 class WebView {
 public:

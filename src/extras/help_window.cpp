@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace pg::extras {
 
@@ -67,7 +66,7 @@ void HelpWindow::onPictureDoubleClicked() {
 void HelpWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Out of sight until the page is judged; the picture keeps its state meanwhile.
-    QWebEngineView* view = m_browser->view();
+    QWidget* view = m_browser->widget();
     view->setGeometry(view->x(), -2000, view->width(), view->height());
     sizeHolder();
     m_browser->navigate(m_site.HelpPageUrl);
@@ -75,17 +74,18 @@ void HelpWindow::showEvent(QShowEvent* event) {
 
 HelpWindow::~HelpWindow() {
     // The browser answers a test still under way as it goes, after this window's parts.
-    m_alive.reset();
+    m_lifeline.end();
 }
 
 void HelpWindow::onDocumentComplete() {
-    std::weak_ptr<bool> alive = m_alive;
     browser::FitBrowserIfLoaded(*m_browser, m_scrollBox->viewport()->width(),
-                                m_scrollBox->viewport()->height(), [this, alive](bool loaded) {
-                                    if (alive.expired())
+                                m_scrollBox->viewport()->height(),
+                                [alive = m_lifeline.watch()](bool loaded) {
+                                    HelpWindow* self = alive.owner();
+                                    if (!self)
                                         return;
-                                    m_picture->setVisible(!loaded);
-                                    sizeHolder();
+                                    self->m_picture->setVisible(!loaded);
+                                    self->sizeHolder();
                                 });
 }
 

@@ -3,6 +3,7 @@
 // The help window: the bundled help page in a browser view, or, when it cannot be shown, a
 // built-in picture of that page, which a scroll box lets the user read whole.
 
+#include "core/lifeline.h"
 #include "platform/site_pages.h"
 
 #include <QWidget>
@@ -51,7 +52,7 @@ private:
     QWidget* m_holder;
     QLabel* m_picture;
     browser::PageView* m_browser;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    core::Lifeline<HelpWindow> m_lifeline{this};
 };
 
 } // namespace pg::extras

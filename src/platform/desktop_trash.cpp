@@ -26,8 +26,9 @@ struct TrashFolder {
     std::string topDir;
 };
 
-std::string Now() {
-    const std::time_t now = std::time(nullptr);
+// The clock's time as a trash note writes it: local time, to the second.
+std::string DeletionDate(const core::Clock& clock) {
+    const std::time_t now = static_cast<std::time_t>(clock.nowMs() / 1000);
     std::tm local{};
     localtime_r(&now, &local);
     char text[32];
@@ -115,7 +116,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 
 enum class Attempt { Trashed, Refused };
 
-Attempt TrashInto(const fs::path& source, const TrashFolder& trash) {
+Attempt TrashInto(const fs::path& source, const TrashFolder& trash, const std::string& date) {
     const std::string files = trash.root + "/files", info = trash.root + "/info";
     const long nameMax = ::pathconf(info.c_str(), _PC_NAME_MAX);
     const size_t limit = nameMax > 0 ? static_cast<size_t>(nameMax) : 255;
@@ -131,7 +132,7 @@ Attempt TrashInto(const fs::path& source, const TrashFolder& trash) {
             return Attempt::Refused;
         }
         const std::string note =
-            "[Trash Info]\nPath=" + NotedPath(source, trash) + "\nDeletionDate=" + Now() + "\n";
+            "[Trash Info]\nPath=" + NotedPath(source, trash) + "\nDeletionDate=" + date + "\n";
         const bool noted =
             ::write(fd, note.data(), note.size()) == static_cast<ssize_t>(note.size());
         ::close(fd);
@@ -182,8 +183,10 @@ std::string TrashEntryName(const std::string& name, int attempt, size_t nameMax)
     return name.substr(0, stem) + extension + number;
 }
 
-DesktopTrash::DesktopTrash(std::string dataHome, FileSystemOf fileSystemOf)
-    : m_dataHome(std::move(dataHome)), m_fileSystemOf(std::move(fileSystemOf)), m_uid(::getuid()) {}
+DesktopTrash::DesktopTrash(std::string dataHome, FileSystemOf fileSystemOf,
+                           const core::Clock& clock)
+    : m_dataHome(std::move(dataHome)), m_fileSystemOf(std::move(fileSystemOf)), m_clock(clock),
+      m_uid(::getuid()) {}
 
 bool DesktopTrash::moveToTrash(const std::string& path) {
     std::error_code ec;
@@ -203,11 +206,12 @@ bool DesktopTrash::moveToTrash(const std::string& path) {
     fs::create_directories(m_dataHome, ec);
     if (m_fileSystemOf(m_dataHome) == device) {
         const TrashFolder home{m_dataHome + "/Trash", ""};
-        return EnsureTrashFolder(home, m_uid) && TrashInto(source, home) == Attempt::Trashed;
+        return EnsureTrashFolder(home, m_uid) &&
+               TrashInto(source, home, DeletionDate(m_clock)) == Attempt::Trashed;
     }
     const auto top = TopDirOf(folder, m_fileSystemOf);
     const auto trash = top ? TopDirTrash(*top, m_uid) : std::nullopt;
-    return trash && TrashInto(source, *trash) == Attempt::Trashed;
+    return trash && TrashInto(source, *trash, DeletionDate(m_clock)) == Attempt::Trashed;
 }
 
 } // namespace pg::platform

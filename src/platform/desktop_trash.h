@@ -7,6 +7,7 @@
 // ".Trash" (a sticky folder, not a link), else "$topdir/.Trash-$uid". Each trashed file gets a
 // note in the trash's info/ of where it came from and when.
 
+#include "core/clock.h"
 #include "platform/file_trash.h"
 
 #include <functional>
@@ -23,8 +24,10 @@ std::optional<dev_t> RealFileSystemOf(const std::string& path);
 
 class DesktopTrash : public FileTrash {
 public:
-    // `dataHome` is $XDG_DATA_HOME, or ~/.local/share when that is not set.
-    explicit DesktopTrash(std::string dataHome, FileSystemOf fileSystemOf = RealFileSystemOf);
+    // `dataHome` is $XDG_DATA_HOME, or ~/.local/share when that is not set. Deletion dates
+    // are the clock's, in local time.
+    explicit DesktopTrash(std::string dataHome, FileSystemOf fileSystemOf = RealFileSystemOf,
+                          const core::Clock& clock = core::Clock::system());
 
     // Moves the file (a link as the link itself; anything but a folder) into the trash of its
     // file system. False when no trash can take it; the file is then where it was.
@@ -33,6 +36,7 @@ public:
 private:
     std::string m_dataHome;
     FileSystemOf m_fileSystemOf;
+    const core::Clock& m_clock;
     uid_t m_uid;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/widget_clicks.h"
 
+#include "platform/guarded.h"
+
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QWidget>
@@ -22,11 +24,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != m_type)
             return QObject::eventFilter(watched, event);
-        try {
-            m_handler();
-        } catch (const std::exception& e) {
-            qCWarning(lcWidgetClicks) << m_what << "failed:" << e.what();
-        }
+        Guarded(lcWidgetClicks(), m_what, m_handler);
         return true;
     }
 

@@ -2,6 +2,7 @@
 
 #include "browser/report_view.h"
 #include "dialogs/folder_chooser.h"
+#include "platform/guarded.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_post.h"
 #include "platform/shell_launch.h"
@@ -46,11 +47,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int
 // Runs a handler; a failure inside it is logged and goes no further, as the window shows no
 // error of its own.
 template <typename F> void Guarded(const char* what, F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        qCWarning(lcResources) << what << "failed:" << e.what();
-    }
+    platform::Guarded(lcResources(), what, std::forward<F>(handler));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 namespace pg::save {
 
 Saver::Saver(SaverServices services)
-    : m_services(std::move(services)), m_self(std::make_shared<Saver*>(this)), m_alive(m_self) {
+    : m_services(std::move(services)), m_lifeline(this), m_watch(m_lifeline.watch()) {
     m_worker.start([this](std::stop_token stop) { work(stop); });
 }
 
@@ -14,8 +14,8 @@ Saver::~Saver() {
         m_running.request_stop();
     }
     m_worker.cancelAndWait();
-    // Only now: until the worker and its pool have ended they read the token in report().
-    m_self.reset();
+    // Only now: until the worker and its pool have ended they copy the watch in report().
+    m_lifeline.end();
 }
 
 void Saver::enqueue(SaveRequest request, Progress progress, Done done) {
@@ -34,9 +34,8 @@ void Saver::cancel() {
 }
 
 void Saver::report(unsigned generation, std::function<void()> call) {
-    std::weak_ptr<Saver*> alive = m_alive;
-    m_services.post([this, alive, generation, call = std::move(call)] {
-        if (alive.expired())
+    m_services.post([this, alive = m_watch, generation, call = std::move(call)] {
+        if (!alive.owner())
             return;
         {
             std::lock_guard lock(m_mutex);

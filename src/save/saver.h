@@ -6,6 +6,7 @@
 // Progress and each request's outcomes come back through a Post, on the owner's thread.
 
 #include "core/background_job.h"
+#include "core/lifeline.h"
 #include "platform/http_client.h"
 #include "save/batch_saver.h"
 
@@ -80,9 +81,9 @@ private:
     std::stop_source m_running;
     unsigned m_generation = 0; // raised by every cancel
     size_t m_pending = 0;      // owner's thread only
-    std::shared_ptr<Saver*> m_self;
-    // Copied by the download threads; never written after construction, unlike m_self.
-    const std::weak_ptr<Saver*> m_alive;
+    core::Lifeline<Saver> m_lifeline;
+    // Copied by the download threads; never written after construction, unlike the lifeline.
+    const core::Lifeline<Saver>::Watch m_watch;
     core::BackgroundJob m_worker; // last: it ends before anything it uses goes
 };
 

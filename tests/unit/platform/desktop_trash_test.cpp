@@ -1,6 +1,8 @@
 #include "platform/desktop_trash.h"
 #include "support/temp_folder.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -30,6 +32,28 @@ TEST(DesktopTrash, aTrashedFileCanBePutBackAndNamesNeverClash) {
 
     EXPECT_FALSE(trash.moveToTrash(home.file("web/missing.gif")));
     EXPECT_FALSE(trash.moveToTrash(home.file("web"))) << "folders are not for this trash";
+}
+
+// The note's date is the local time of the trash's clock, as the desktop's file manager reads it.
+TEST(DesktopTrash, theNoteIsDatedByTheClockInLocalTime) {
+    const char* zone = std::getenv("TZ");
+    const std::string oldZone = zone ? zone : "";
+    setenv("TZ", "CST-8", 1); // eight hours east of UTC, as China
+    tzset();
+    TempFolder home;
+    const pg::core::TestClock clock(1798772645000); // 2027-01-01 03:04:05 UTC
+    pg::platform::DesktopTrash trash(home.slashed() + ".local/share",
+                                     pg::platform::RealFileSystemOf, clock);
+    TempFolder::Write(home.file("a.gif"), "a");
+    ASSERT_TRUE(trash.moveToTrash(home.file("a.gif")));
+    const std::string note =
+        TempFolder::Read(home.slashed() + ".local/share/Trash/info/a.gif.trashinfo");
+    EXPECT_NE(note.find("\nDeletionDate=2027-01-01T11:04:05\n"), std::string::npos) << note;
+    if (zone)
+        setenv("TZ", oldZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 namespace {
