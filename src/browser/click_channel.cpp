@@ -1,5 +1,7 @@
 #include "browser/click_channel.h"
 
+#include "browser/page_scripts.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QWebChannel>
@@ -12,28 +14,6 @@ Q_LOGGING_CATEGORY(lcClicks, "pagegleaner.clicks", QtInfoMsg)
 namespace pg::browser {
 
 namespace {
-
-// Not the page's world, and not the one the document readers use.
-constexpr quint32 kClickWorld = QWebEngineScript::UserWorld + 12;
-
-// Listens in the capture phase, so a page handler that stops the click cannot hide it, and
-// never cancels it: the element's own behaviour still takes place.
-const char* kListenScript = R"JS(
-(function () {
-    'use strict';
-    var sink = null;
-    new QWebChannel(qt.webChannelTransport, function (channel) {
-        sink = channel.objects.clicks;
-    });
-    window.addEventListener('click', function (event) {
-        var element = event.target;
-        if (!sink || !event.isTrusted || !(element instanceof Element))
-            return;
-        sink.clicked(element.tagName, element.getAttribute('href') || '',
-                     element.getAttribute('src') || '', event.isTrusted);
-    }, true);
-})();
-)JS";
 
 // Qt WebEngine ships the channel's client script among its own resources.
 QString ChannelClientScript() {
@@ -57,7 +37,7 @@ ClickChannel::ClickChannel(QWebEnginePage* page) : QObject(page) {
     script.setWorldId(kClickWorld);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(ChannelClientScript() + QString::fromUtf8(kListenScript));
+    script.setSourceCode(ChannelClientScript() + ClickListenerScript());
     page->scripts().insert(script);
 }
 

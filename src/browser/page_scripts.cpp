@@ -2,6 +2,31 @@
 
 namespace pg::browser {
 
+namespace {
+
+std::string Utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+extract::FrameDocument FrameTree(const QVariant& value) {
+    const QVariantMap map = value.toMap();
+    extract::FrameDocument node;
+    node.loaded = map.value("loaded").toBool();
+    node.url = Utf8(map.value("url").toString());
+    for (const QVariant& child : map.value("frames").toList())
+        node.frames.push_back(FrameTree(child));
+    return node;
+}
+
+std::vector<std::string> Utf8List(const QVariant& value) {
+    std::vector<std::string> out;
+    for (const QVariant& item : value.toList())
+        out.push_back(Utf8(item.toString()));
+    return out;
+}
+
+} // namespace
+
 QString ReadDocumentScript() {
     return QStringLiteral(R"JS(
 (function () {
@@ -132,6 +157,61 @@ QString ReadDocumentScript() {
   try { documentPass(d, r); } catch (e) {}
   return r;
 })()
+)JS");
+}
+
+extract::PageSnapshot DecodeDocument(const QVariant& answer, extract::PageSnapshot base) {
+    extract::PageSnapshot snapshot = std::move(base);
+    const QVariantMap map = answer.toMap();
+    snapshot.hasBody = map.value("hasBody").toBool();
+    if (snapshot.hasBody) {
+        snapshot.source = Utf8(map.value("source").toString());
+        snapshot.title = Utf8(map.value("title").toString());
+        snapshot.bodyText = Utf8(map.value("text").toString());
+    }
+    snapshot.links = Utf8List(map.value("links"));
+    snapshot.frameTree = FrameTree(map.value("frameTree"));
+    snapshot.documentPictures = Utf8List(map.value("pictures"));
+    snapshot.documentFlash = Utf8List(map.value("flash"));
+    snapshot.documentStyleSheets = Utf8List(map.value("sheets"));
+    return snapshot;
+}
+
+QString WatchDocumentScript() {
+    return QStringLiteral("[performance.timeOrigin, document.readyState]");
+}
+
+std::optional<DocumentState> DecodeDocumentState(const QVariant& answer) {
+    const QVariantList values = answer.toList();
+    if (values.size() != 2)
+        return std::nullopt;
+    return DocumentState{values[0].toDouble(), values[1].toString() != QStringLiteral("loading")};
+}
+
+QString LoadMarkScript(unsigned load, bool mark) {
+    const QString n = QString::number(load);
+    return mark ? QStringLiteral("if (window.pgLoad === undefined) window.pgLoad = %1;").arg(n)
+                : QStringLiteral("window.pgLoad === %1").arg(n);
+}
+
+// Listens in the capture phase, so a page handler that stops the click cannot hide it, and
+// never cancels it: the element's own behaviour still takes place.
+QString ClickListenerScript() {
+    return QStringLiteral(R"JS(
+(function () {
+    'use strict';
+    var sink = null;
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        sink = channel.objects.clicks;
+    });
+    window.addEventListener('click', function (event) {
+        var element = event.target;
+        if (!sink || !event.isTrusted || !(element instanceof Element))
+            return;
+        sink.clicked(element.tagName, element.getAttribute('href') || '',
+                     element.getAttribute('src') || '', event.isTrusted);
+    }, true);
+})();
 )JS");
 }
 

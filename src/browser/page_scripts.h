@@ -2,9 +2,19 @@
 
 // Every script the program runs inside a page lives here.
 
+#include "extract/page_snapshot.h"
+
 #include <QString>
+#include <QVariant>
+#include <QWebEngineScript>
+#include <optional>
 
 namespace pg::browser {
+
+// Worlds of our own, where the page's scripts cannot see or fake what runs: one for the load
+// watcher's questions, one for the report's click listener.
+constexpr quint32 kWatchWorld = QWebEngineScript::UserWorld + 11;
+constexpr quint32 kClickWorld = QWebEngineScript::UserWorld + 12;
 
 // Returns {hasBody, source, title, text, links, frameTree, pictures, flash, sheets} of the
 // document: the root element's markup (climbing from the body, so a frameset page works too),
@@ -12,6 +22,27 @@ namespace pg::browser {
 // another origin gives the address of its element; its own frames cannot be reached), and
 // what the live document and its same-origin frames show: pictures, Flash movies, style sheets.
 QString ReadDocumentScript();
+// The snapshot its answer gives: `base` (the address, and what a page that did not answer
+// shows) with what the document said.
+extract::PageSnapshot DecodeDocument(const QVariant& answer, extract::PageSnapshot base);
+
+// Returns when the shown document began to load (ms since 1970, as the page's clock counts)
+// and whether it has been parsed.
+QString WatchDocumentScript();
+struct DocumentState {
+    double startedAtMs = 0;
+    bool parsed = false;
+};
+std::optional<DocumentState> DecodeDocumentState(const QVariant& answer);
+
+// Marks the document with a load number unless it has one (`mark`), or tells whether its mark
+// is that number (a boolean answer). The mark lives in the watch world's globals, which every
+// new document replaces.
+QString LoadMarkScript(unsigned load, bool mark);
+
+// Listens, in the click world, to the user's clicks in a report and hands each to the web
+// channel's object "clicks"; needs the channel's client script before it.
+QString ClickListenerScript();
 
 // Returns the body element's markup, or null when the document has no body.
 QString ReadBodyMarkupScript();

@@ -23,38 +23,6 @@ std::string Utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-extract::FrameDocument FrameTree(const QVariant& value) {
-    const QVariantMap map = value.toMap();
-    extract::FrameDocument node;
-    node.loaded = map.value("loaded").toBool();
-    node.url = Utf8(map.value("url").toString());
-    for (const QVariant& child : map.value("frames").toList())
-        node.frames.push_back(FrameTree(child));
-    return node;
-}
-
-std::vector<std::string> Utf8List(const QVariant& value) {
-    std::vector<std::string> out;
-    for (const QVariant& item : value.toList())
-        out.push_back(Utf8(item.toString()));
-    return out;
-}
-
-// A world of our own, where the page's scripts cannot see or fake what runs.
-constexpr quint32 kWatchWorld = QWebEngineScript::UserWorld + 11;
-
-// When the shown document began to load (ms since the epoch, as the page's clock counts), and
-// whether it has been parsed.
-const char* kWatchScript = "[performance.timeOrigin, document.readyState]";
-
-// Marks the document with a load number unless it has one (`mark`), or tells whether its mark
-// is that number. The mark lives in our world's globals, which every new document replaces.
-QString LoadMarkScript(unsigned load, bool mark) {
-    const QString n = QString::number(load);
-    return mark ? QStringLiteral("if (window.pgLoad === undefined) window.pgLoad = %1;").arg(n)
-                : QStringLiteral("window.pgLoad === %1").arg(n);
-}
-
 } // namespace
 
 // The view's page: script dialogs are answered at once.
@@ -117,15 +85,12 @@ void PageView::beginLoad() {
 void PageView::watchDocument() {
     QPointer<PageView> self(this);
     const unsigned load = m_load;
-    page()->runJavaScript(
-        QString::fromUtf8(kWatchScript), kWatchWorld, [self, load](const QVariant& answer) {
-            if (!self || self->m_load != load)
-                return;
-            const QVariantList values = answer.toList();
-            if (values.size() == 2)
-                self->m_watcher.documentSeen(values[0].toDouble(),
-                                             values[1].toString() != QStringLiteral("loading"));
-        });
+    page()->runJavaScript(WatchDocumentScript(), kWatchWorld, [self, load](const QVariant& answer) {
+        if (!self || self->m_load != load)
+            return;
+        if (const auto state = DecodeDocumentState(answer))
+            self->m_watcher.documentSeen(state->startedAtMs, state->parsed);
+    });
 }
 
 void PageView::complete(bool ok) {
@@ -220,20 +185,7 @@ void PageView::readDocument(std::function<void(const extract::PageSnapshot&)> do
                           [self, finish, empty](const QVariant& result) {
                               if (!self)
                                   return;
-                              extract::PageSnapshot snapshot = empty;
-                              const QVariantMap map = result.toMap();
-                              snapshot.hasBody = map.value("hasBody").toBool();
-                              if (snapshot.hasBody) {
-                                  snapshot.source = Utf8(map.value("source").toString());
-                                  snapshot.title = Utf8(map.value("title").toString());
-                                  snapshot.bodyText = Utf8(map.value("text").toString());
-                              }
-                              snapshot.links = Utf8List(map.value("links"));
-                              snapshot.frameTree = FrameTree(map.value("frameTree"));
-                              snapshot.documentPictures = Utf8List(map.value("pictures"));
-                              snapshot.documentFlash = Utf8List(map.value("flash"));
-                              snapshot.documentStyleSheets = Utf8List(map.value("sheets"));
-                              finish(snapshot);
+                              finish(DecodeDocument(result, empty));
                           });
 }
 
