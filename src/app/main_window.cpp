@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include "app/address_box.h"
 #include "app/handler_guard.h"
 #include "app/kind_list_box.h"
 #include "app/window_geometry.h"
@@ -11,14 +10,12 @@
 #include "extras/about_window.h"
 #include "extras/banner_strip.h"
 #include "extras/help_window.h"
-#include "platform/shell_launch.h"
 #include "library/library_pane.h"
-#include "library/saved_files.h"
 #include "platform/browser_pages.h"
-#include "platform/file_io.h"
 #include "platform/ini_file.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_post.h"
+#include "platform/shell_launch.h"
 #include "report/resource_window.h"
 
 #include <QCloseEvent>
@@ -36,7 +33,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <filesystem>
 
 Q_LOGGING_CATEGORY(lcApp, "pagegleaner.app", QtInfoMsg)
 
@@ -78,16 +74,12 @@ MainWindow::MainWindow(MainWindowServices services, extract::PageLists& lists,
     m_browser->setAlertHandler(
         [this](const std::string& text) { m_services.messages->showNotice(text); });
     m_dispatcher = std::make_unique<extract::Dispatcher>(dispatchWindow, *m_browser, *m_extractor);
-    if (m_services.browserPages)
-        m_pagesReader =
-            std::make_unique<OpenPagesReader>(*m_services.browserPages, platform::PostTo(this));
     wireEvents();
     m_resourceWindow.setSaveHost(this);
     startUp();
 }
 
 MainWindow::~MainWindow() {
-    m_pagesReader.reset();
     m_resourceWindow.setSaveHost(nullptr);
     m_extractor->cancel();
     shutDown();
@@ -112,10 +104,14 @@ void MainWindow::buildControls() {
     m_headerBand->setStyleSheet("#SbPicName { background-color: #DCE8F5; }");
     auto* band = new QGridLayout(m_headerBand);
     band->setContentsMargins(8, 6, 8, 6);
-    m_openFolderButton = Named(new QPushButton(Q("打开目录"), m_headerBand), "BtnOpenCurPath");
-    m_selectFolderButton = Named(new QPushButton(Q("选择目录"), m_headerBand), "BtnSelectPath");
-    m_picFolderBox = Named(new QLineEdit(m_headerBand), "EdtPicPath");
-    m_picFolderBox->setToolTip(Q(kPicPathHint));
+    PictureFolderBarServices folderBar;
+    folderBar.settingsFolder = m_services.settingsFolder;
+    folderBar.opener = m_services.opener;
+    folderBar.folderChooser = m_services.folderChooser;
+    folderBar.showMessage = [this](const std::string& text) { showMessage(text); };
+    folderBar.showHint = [this](const std::string& hint) { m_statusLine->setText(Q(hint)); };
+    folderBar.refreshSavedList = [this] { refreshSavedList(); };
+    m_pictureFolder = new PictureFolderBar(std::move(folderBar), m_headerBand);
     m_helpButton = Named(new QPushButton(Q("帮助"), m_headerBand), "BtnHelp");
     m_aboutButton = Named(new QPushButton(Q("关于我们"), m_headerBand), "BtnAboutUS");
     m_addressBox = Named(new QLineEdit(m_headerBand), "EdtURL");
@@ -123,9 +119,9 @@ void MainWindow::buildControls() {
     m_openButton = Named(new QPushButton(Q("打开网页"), m_headerBand), "BtnOpenWebpage");
     m_exitButton = Named(new QPushButton(Q("退出"), m_headerBand), "SpeedButton9");
     band->addWidget(new QLabel(Q("图片目录："), m_headerBand), 0, 0);
-    band->addWidget(m_picFolderBox, 0, 1);
-    band->addWidget(m_openFolderButton, 0, 2);
-    band->addWidget(m_selectFolderButton, 0, 3);
+    band->addWidget(m_pictureFolder->box(), 0, 1);
+    band->addWidget(m_pictureFolder->openButton(), 0, 2);
+    band->addWidget(m_pictureFolder->chooseButton(), 0, 3);
     band->addWidget(m_helpButton, 0, 4);
     band->addWidget(m_aboutButton, 0, 5);
     band->addWidget(new QLabel(Q("网页地址："), m_headerBand), 1, 0);
@@ -152,7 +148,9 @@ void MainWindow::buildControls() {
     library.showHint = [this](const std::string& hint) { m_statusLine->setText(Q(hint)); };
     library.navigate = [this](const std::string& path) { m_browser->navigate(path); };
     library.hidePicker = [this] { hidePicker(); };
-    library.openFolder = [this] { Guarded("openPictureFolder", [this] { openPictureFolder(); }); };
+    library.openFolder = [this] {
+        Guarded("openPictureFolder", [this] { m_pictureFolder->openFolder(); });
+    };
     library.messages = m_services.messages;
     library.opener = m_services.opener;
     library.trash = m_services.trash;
@@ -190,14 +188,7 @@ void MainWindow::buildControls() {
     m_splitter->setStretchFactor(1, 1);
 
     // The open-window picker floats over everything else.
-    m_picker = Named(new QFrame(central), "PnlBrowserPages");
-    m_picker->setFrameShape(QFrame::Box);
-    auto* pickerLayout = new QVBoxLayout(m_picker);
-    pickerLayout->setContentsMargins(1, 1, 1, 1);
-    m_pickerList = Named(new QListWidget(m_picker), "BrowserList");
-    m_pickerList->setSortingEnabled(true);
-    pickerLayout->addWidget(m_pickerList);
-    m_picker->hide();
+    m_picker = new OpenPagesPicker(central, m_addressBox, m_services.browserPages);
 }
 
 void MainWindow::wireEvents() {
@@ -212,18 +203,17 @@ void MainWindow::wireEvents() {
     wire(m_helpButton, &QPushButton::clicked, "onHelpClicked", &MainWindow::onHelpClicked);
     wire(m_aboutButton, &QPushButton::clicked, "onAboutClicked", &MainWindow::onAboutClicked);
     wire(m_addressBox, &QLineEdit::textChanged, "onAddressChanged", &MainWindow::onAddressChanged);
-    wire(m_picFolderBox, &QLineEdit::editingFinished, "onPicFolderBoxLeft",
-         &MainWindow::onPicFolderBoxLeft);
-    wire(m_openFolderButton, &QPushButton::clicked, "openPictureFolder",
-         &MainWindow::openPictureFolder);
-    wire(m_selectFolderButton, &QPushButton::clicked, "choosePictureFolder",
-         &MainWindow::choosePictureFolder);
     wire(m_kindList, &KindListBox::kindPicked, "onKindClicked", &MainWindow::onKindClicked);
-    wire(m_pickerList, &QListWidget::itemPressed, "pickBrowserPage", &MainWindow::pickBrowserPage);
+    connect(m_picker, &OpenPagesPicker::picked, this, [this](const QString& address) {
+        Guarded("pickBrowserPage", [&] {
+            m_addressBox->setText(address);
+            openWebpage();
+        });
+    });
+    connect(m_picker, &OpenPagesPicker::leftUpward, this, [this] { m_addressBox->setFocus(); });
     for (QObject* watched :
          {static_cast<QObject*>(m_addressBox), static_cast<QObject*>(m_headerBand),
-          static_cast<QObject*>(m_browserPane), static_cast<QObject*>(m_pickerList),
-          static_cast<QObject*>(m_pickerList->viewport())})
+          static_cast<QObject*>(m_browserPane)})
         watched->installEventFilter(this);
 
     m_browser->setEvents({
@@ -248,21 +238,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         Guarded("onBandClicked", [this] { onBandClicked(); });
     } else if (watched == m_browserPane && type == QEvent::Resize) {
         Guarded("placeBrowser", [this] { placeBrowser(); });
-    } else if (watched == m_pickerList && type == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            if (key == Qt::Key_Up && m_pickerList->currentRow() == 0) {
-                Guarded("onPickerKeyDown", [&] { onPickerKeyDown(key); });
-                return true;
-            }
-            return false; // the list moves its selection itself
-        }
-        Guarded("onPickerKeyDown", [&] { onPickerKeyDown(key); });
-        return true;
-    } else if (watched == m_pickerList->viewport() && type == QEvent::MouseButtonPress) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!m_pickerList->itemAt(mouse->position().toPoint()))
-            Guarded("pickBrowserPage", [this] { pickBrowserPage(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -338,7 +313,7 @@ void MainWindow::loadSettings() {
         const settings::Settings defaults = settings::DefaultSettings(
             m_services.settingsFolder, m_services.site.HomePageUrl, m_services.homeFolder);
         const settings::Settings s = settings::ReadSettings(*m_settingsFile, defaults);
-        m_picFolderBox->setText(Q(s.PicPath));
+        m_pictureFolder->setText(s.PicPath);
         m_addressBox->setText(Q(s.URLPath));
         m_resourceWindow.DefaultSavePath = s.DefaultSavePath;
         if (s.DocType >= 0 && s.DocType < m_kindList->count())
@@ -348,7 +323,7 @@ void MainWindow::loadSettings() {
         m_splitter->setSizes({s.LeftPanelWidth, std::max(1, width() - s.LeftPanelWidth)});
         m_leftColumn->resize(s.LeftPanelWidth, m_leftColumn->height());
         m_curPicName = s.CurPicName;
-        m_devToolsPort = s.DevToolsPort;
+        m_picker->setDevToolsPort(s.DevToolsPort);
         m_resourceWindow.MaxSaveBytes = s.MaxSaveMiB * 1024LL * 1024;
     });
 }
@@ -358,7 +333,7 @@ void MainWindow::saveSettings() {
         if (!m_settingsFile)
             return;
         settings::Settings s;
-        s.PicPath = m_picFolderBox->text().toStdString();
+        s.PicPath = m_pictureFolder->text();
         s.URLPath = m_addressBox->text().toStdString();
         s.DefaultSavePath = m_resourceWindow.DefaultSavePath;
         s.CurPicName = m_curPicName;
@@ -407,9 +382,7 @@ void MainWindow::onAddressKeyDown(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         openWebpage();
     } else if (key == Qt::Key_Down) {
-        showPicker();
-        m_selectFirstPage = true; // once the list has filled
-        m_pickerList->setFocus();
+        m_picker->openFromKeyboard();
     }
 }
 
@@ -419,53 +392,7 @@ void MainWindow::onAddressChanged() {
 }
 
 void MainWindow::showPicker() {
-    m_pickerList->clear();
-    m_selectFirstPage = false;
-    placePicker();
-    m_picker->show();
-    m_picker->raise();
-    if (!m_pagesReader)
-        return;
-    // The browsers answer on a worker; the list fills when they have.
-    m_pagesReader->read(m_devToolsPort, [this](const auto& pages) {
-        Guarded("fillPicker", [&] { fillPicker(pages); });
-    });
-}
-
-void MainWindow::fillPicker(const std::vector<platform::OpenBrowserPage>& pages) {
-    for (const auto& page : pages) {
-        if (const auto entry = PickerEntry(page.address, page.hasDocument))
-            m_pickerList->addItem(Q(*entry));
-    }
-    if (m_selectFirstPage && m_pickerList->count() > 0)
-        m_pickerList->setCurrentRow(0);
-    m_selectFirstPage = false;
-    if (m_picker->isVisible())
-        placePicker();
-}
-
-void MainWindow::placePicker() {
-    const QPoint box = m_addressBox->mapTo(centralWidget(), QPoint(0, 0));
-    m_picker->setGeometry(box.x() + 8, box.y() + m_addressBox->height() + 20, m_addressBox->width(),
-                          std::min(17 * m_pickerList->count(), 165));
-}
-
-void MainWindow::pickBrowserPage() {
-    const QListWidgetItem* item = m_pickerList->currentItem();
-    if (!item || !item->isSelected())
-        return;
-    m_addressBox->setText(item->text());
-    m_picker->hide();
-    openWebpage();
-}
-
-void MainWindow::onPickerKeyDown(int key) {
-    if (key == Qt::Key_Up) {
-        m_picker->hide();
-        m_addressBox->setFocus();
-        return;
-    }
-    pickBrowserPage();
+    m_picker->open();
 }
 
 void MainWindow::onBrowserProgress(int progress, int maximum) {
@@ -553,55 +480,15 @@ void MainWindow::extractionFailed(const extract::ExtractionFailure& failure) {
 }
 
 std::optional<std::string> MainWindow::pictureFolderOfBox() const {
-    return library::PictureFolderOf(m_picFolderBox->text().toStdString(),
-                                    m_services.settingsFolder);
+    return m_pictureFolder->folderOfBox();
 }
 
 std::string MainWindow::pictureFolder() {
-    const auto folder = pictureFolderOfBox();
-    if (!folder) {
-        m_statusLine->setText(Q(library::kBadFolderHint));
-        m_picFolderBox->setFocus();
-        return {};
-    }
-    return platform::EnsureFolder(*folder);
+    return m_pictureFolder->ensureFolder();
 }
 
 void MainWindow::refreshSavedList() {
     m_library->refresh(m_curPicName);
-}
-
-void MainWindow::onPicFolderBoxLeft() {
-    m_picFolderBox->setText(Q(core::Trim(m_picFolderBox->text().toStdString())));
-    if (m_picFolderBox->text().isEmpty()) {
-        showMessage(library::kEnterPathMessage);
-        return;
-    }
-    refreshSavedList();
-}
-
-void MainWindow::openPictureFolder() {
-    const std::string folder = pictureFolder();
-    if (folder.empty())
-        return; // the hint says why
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec))
-        platform::ShellOpen(*m_services.opener, folder);
-    else
-        showMessage(library::kNoSuchFolderMessage + folder);
-}
-
-void MainWindow::choosePictureFolder() {
-    if (!m_services.folderChooser)
-        return;
-    const auto current = pictureFolderOfBox();
-    m_services.folderChooser->choose(current.value_or(""),
-                                     [this](std::optional<std::string> chosen) {
-                                         if (!chosen)
-                                             return; // cancelled: the picture folder stays
-                                         m_picFolderBox->setText(Q(*chosen));
-                                         refreshSavedList();
-                                     });
 }
 
 } // namespace pg::app

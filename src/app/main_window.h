@@ -3,7 +3,8 @@
 // The main window: the address box, the kind list, the browser and text panes. Its handlers
 // are thin: they read controls, call the logic, and write controls.
 
-#include "app/open_pages_reader.h"
+#include "app/open_pages_picker.h"
+#include "app/picture_folder_bar.h"
 #include "extract/dispatcher.h"
 #include "extract/extractor.h"
 #include "extras/banner_strip.h"
@@ -54,7 +55,6 @@ class KindListBox;
 inline constexpr const char* kApplicationTitle = "Zelko采页通";
 inline constexpr const char* kMainCaption = "Zelko采页通1.3";
 inline constexpr const char* kBadAddressMessage = "此网页格式错误：";
-inline constexpr const char* kPicPathHint = "图片列表为此路径下的图片";
 
 // What the window needs from outside; tests hand in temporary folders and fakes.
 struct MainWindowServices {
@@ -87,7 +87,6 @@ public:
     void switchPane(bool browserPane) override;
     void openWebpage();
     void showPicker();
-    void pickBrowserPage();
     void extractSelectedKind();
     void onKindClicked();
     void onBandClicked();
@@ -124,15 +123,9 @@ private:
     void placeBrowser();
     void onAddressKeyDown(int key);
     void onAddressChanged();
-    void onPickerKeyDown(int key);
-    void fillPicker(const std::vector<platform::OpenBrowserPage>& pages);
-    void placePicker();
     void onBrowserProgress(int progress, int maximum);
     void onDocumentComplete();
     std::string pictureFolder();
-    void onPicFolderBoxLeft();
-    void openPictureFolder();
-    void choosePictureFolder();
 
     // DispatchWindow
     int selectedKind() const override;
@@ -156,17 +149,12 @@ private:
     report::ResourceWindow& m_resourceWindow;
     std::unique_ptr<platform::IniFile> m_settingsFile;
     std::string m_curPicName;
-    int m_devToolsPort = 9222;
-    bool m_selectFirstPage = false; // Down opened the picker: select its first page once filled
-    std::unique_ptr<OpenPagesReader> m_pagesReader;
 
     extras::BannerStrip* m_banner = nullptr;
     extras::HelpWindow* m_help = nullptr;
     extras::AboutWindow* m_about = nullptr;
     QFrame* m_headerBand = nullptr;
-    QPushButton* m_openFolderButton = nullptr;
-    QPushButton* m_selectFolderButton = nullptr;
-    QLineEdit* m_picFolderBox = nullptr;
+    PictureFolderBar* m_pictureFolder = nullptr;
     QPushButton* m_helpButton = nullptr;
     QPushButton* m_aboutButton = nullptr;
     QLineEdit* m_addressBox = nullptr;
@@ -182,8 +170,7 @@ private:
     QPlainTextEdit* m_textPane = nullptr;
     QLabel* m_statusLine = nullptr;
     QProgressBar* m_progressBar = nullptr;
-    QFrame* m_picker = nullptr;
-    QListWidget* m_pickerList = nullptr;
+    OpenPagesPicker* m_picker = nullptr;
 
     // Built once the browser exists. Declared last, so the extractor ends (and waits for its
     // worker) before anything it uses goes.

@@ -3,8 +3,8 @@
 #include "app/chinese_locale.h"
 #include "app/main_window.h"
 #include "browser/request_identity.h"
-#include "platform/site_pages.h"
 #include "platform/app_paths.h"
+#include "platform/site_pages.h"
 #include "platform/termination_signals.h"
 #include "report/resource_window.h"
 

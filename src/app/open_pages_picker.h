@@ -1,0 +1,52 @@
+#pragma once
+
+// The open-pages picker: a list that floats below the address box with the pages open in the
+// desktop's browsers. It fills as the browsers answer (on a worker), and hands back the page
+// the user picks, by click, Enter or a click beside the entries.
+
+#include "app/open_pages_reader.h"
+
+#include <QFrame>
+#include <memory>
+
+class QLineEdit;
+class QListWidget;
+
+namespace pg::app {
+
+class OpenPagesPicker : public QFrame {
+    Q_OBJECT
+public:
+    // Floats over `parent`, below `addressBox`. Without a source of pages it opens empty.
+    OpenPagesPicker(QWidget* parent, QLineEdit* addressBox, platform::BrowserPageSource* pages);
+    ~OpenPagesPicker() override;
+
+    // Where a Chromium-family browser is asked for its open pages.
+    void setDevToolsPort(int port) { m_devToolsPort = port; }
+    // Shows the picker empty and asks the browsers for their pages.
+    void open();
+    // As open(), with the keyboard in the list and its first page selected once it is there.
+    void openFromKeyboard();
+
+signals:
+    // The user picked this page's address.
+    void picked(const QString& address);
+    // Up from the first page: the keyboard goes back to the address box.
+    void leftUpward();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fill(const std::vector<platform::OpenBrowserPage>& pages);
+    void place();
+    void pickCurrent();
+
+    QLineEdit* m_addressBox;
+    QListWidget* m_list;
+    std::unique_ptr<OpenPagesReader> m_reader;
+    int m_devToolsPort = 9222;
+    bool m_selectFirstPage = false; // select the first page once the list has filled
+};
+
+} // namespace pg::app
