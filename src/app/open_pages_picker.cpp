@@ -66,6 +66,7 @@ void OpenPagesPicker::fill(const std::vector<platform::OpenBrowserPage>& pages) 
     m_selectFirstPage = false;
     if (isVisible())
         place();
+    emit filled();
 }
 
 void OpenPagesPicker::place() {

@@ -33,6 +33,8 @@ signals:
     void picked(const QString& address);
     // Up from the first page: the keyboard goes back to the address box.
     void leftUpward();
+    // The browsers have answered and the list holds their pages.
+    void filled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -120,10 +120,11 @@ TEST_F(ExtrasWindowsTest, theBannerLoadsItsFirstPageAndRotatesByTheDraw) {
         banner->rotateBanner();
         return WaitUntil([&] { return loads.count() > 0; }) && browser.locationUrl() == expected;
     };
+    QSignalSpy loads(browser.view(), &QWebEngineView::loadStarted);
     banner->rotateBanner();
-    QTest::qWait(100);
     EXPECT_EQ(browser.locationUrl(), s.site.FirstRunBannerPage);
     EXPECT_TRUE(rotateTo(s.site.BannerPageW));
+    EXPECT_EQ(loads.count(), 1) << "the tick that keeps the page loads nothing";
     EXPECT_TRUE(banner->rotation().pageWShown());
     EXPECT_TRUE(rotateTo(s.site.BannerPageN));
     banner->rotateBanner();

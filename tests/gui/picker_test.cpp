@@ -129,12 +129,14 @@ TEST_F(PickerTest, aMousePressPicksThePressedPage) {
 TEST_F(PickerTest, withNeitherSourceNothingDropsDown) {
     SilentServer silent; // no browser answers there
     create(silent.port());
+    QSignalSpy filled(qobject_cast<pg::app::OpenPagesPicker*>(picker()),
+                      &pg::app::OpenPagesPicker::filled);
     box()->setFocus();
     QTest::keyClick(box(), Qt::Key_Down);
     EXPECT_TRUE(picker()->isVisible()) << "the picker opens at once";
     EXPECT_EQ(picker()->height(), 0);
     EXPECT_EQ(f.window->focusWidget(), list());
-    QTest::qWait(500);
+    ASSERT_TRUE(WaitUntil([&] { return filled.count() > 0; })) << "the browsers were asked";
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(picker()->height(), 0);
     const QString before = box()->text();

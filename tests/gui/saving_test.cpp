@@ -229,7 +229,8 @@ TEST_F(SavingTest, saveAllAsSavesIntoTheChosenFolderAndOpensIt) {
     press("BtnSaveAllAs");
     ASSERT_TRUE(WaitUntil([&] { return f.chooser.isVisible(); }));
     QTest::mouseClick(f.chooser.findChild<QPushButton*>("BtnCancel"), Qt::LeftButton);
-    QTest::qWait(100);
+    ASSERT_TRUE(WaitUntil([&] { return !f.chooser.isVisible(); }));
+    // A save-all started by the cancel would open its folder too; the next one shows none did.
     EXPECT_TRUE(f.opener.opened.empty()) << "a cancel saves and opens nothing";
     EXPECT_EQ(f.window->defaultSavePath(), "/home/tester/");
 

@@ -14,6 +14,11 @@ TEST(ParallelMap, resultsComeBackInInputOrderWithFailuresInPlace) {
         int seen = most.load();
         while (now > seen && !most.compare_exchange_weak(seen, now)) {
         }
+        // The first two wait for each other: they can meet only if items run side by side.
+        // The limit only stops a broken map.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (i < 2 && most.load() < 2 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(40 - i));
         --atOnce;
         if (i % 7 == 3)
@@ -30,6 +35,7 @@ TEST(ParallelMap, resultsComeBackInInputOrderWithFailuresInPlace) {
         }
     }
     EXPECT_LE(most.load(), 6);
+    EXPECT_GE(most.load(), 2) << "items run side by side";
     EXPECT_TRUE(ParallelMap<int>(0, 6, [](size_t) { return 1; }).empty());
 }
 
