@@ -1,5 +1,6 @@
 #include "cli/cli_args.h"
 
+#include "cli/help_text.h"
 #include "core/text.h"
 #include "core/typed_address.h"
 #include "core/url_scheme.h"
@@ -103,12 +104,18 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     const auto kind = KindNamed(saveAll ? savedKinds : kinds, args[1]);
     if (!kind)
         return UsageError{"unknown kind: " + args[1]};
-    // The one option without a value.
+    // The options without a value.
     std::vector<std::string> rest(args);
-    const auto textOnly = std::find(rest.begin() + 2, rest.end(), "--text-only");
-    const bool scansOnly = textOnly != rest.end();
-    if (scansOnly)
-        rest.erase(textOnly);
+    const auto flag = [&rest](const char* name) {
+        const auto at = std::find(rest.begin() + 2, rest.end(), name);
+        if (at == rest.end())
+            return false;
+        rest.erase(at);
+        return true;
+    };
+    const bool scansOnly = flag("--text-only");
+    const bool verbose = flag("--verbose");
+    const bool json = flag("--json");
     // `save` saves one page's items; `extract` runs as many pages as it is given.
     auto split =
         saveAll ? SplitWords(rest, 2, {"--folder", "--timeout", "--cookies"}, 1)
@@ -126,6 +133,8 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     request.cookieFile = Option(words, "--cookies");
     request.saveAll = saveAll;
     request.textOnly = scansOnly;
+    request.verbose = verbose;
+    request.json = json;
     if (request.urls.empty() && !request.input)
         return UsageError{args[0] + " needs a URL"};
     for (const auto& url : request.urls) {
@@ -150,12 +159,17 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
 }
 
 std::variant<Request, UsageError> ParseLinks(const std::vector<std::string>& args) {
-    auto split = SplitWords(args, 1, {}, 1);
+    std::vector<std::string> rest(args);
+    const auto json = std::find(rest.begin() + 1, rest.end(), "--json");
+    const bool asJson = json != rest.end();
+    if (asJson)
+        rest.erase(json);
+    auto split = SplitWords(rest, 1, {}, 1);
     if (auto* error = std::get_if<UsageError>(&split))
         return *error;
     const Words& words = std::get<Words>(split);
     return Request{
-        LinksRequest{words.plain.empty() ? std::nullopt : std::optional(words.plain[0])}};
+        LinksRequest{words.plain.empty() ? std::nullopt : std::optional(words.plain[0]), asJson}};
 }
 
 } // namespace
@@ -188,6 +202,18 @@ std::optional<std::string> RefusedAddress(const std::string& text) {
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& args) {
     if (args.empty())
         return UsageError{"no command given"};
+    const auto isHelp = [](const std::string& word) { return word == "--help" || word == "-h"; };
+    if (isHelp(args[0]) || args[0] == "help") {
+        if (args.size() == 1)
+            return Request{HelpRequest{}};
+        if (args.size() > 2 || !CommandHelp(args[1]))
+            return UsageError{"help takes one command: " + args[1]};
+        return Request{HelpRequest{args[1]}};
+    }
+    if (args[0] == "--version" && args.size() == 1)
+        return Request{VersionRequest{}};
+    if (CommandHelp(args[0]) && std::any_of(args.begin() + 1, args.end(), isHelp))
+        return Request{HelpRequest{args[0]}};
     if (args[0] == "resolve") {
         if (args.size() != 3)
             return UsageError{"resolve needs BASE and REFERENCE"};
@@ -200,28 +226,6 @@ std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>&
     if (args[0] == "links")
         return ParseLinks(args);
     return UsageError{"unknown command: " + args[0]};
-}
-
-const char* UsageText() {
-    return "usage:\n"
-           "  pagegleaner-cli resolve BASE REFERENCE\n"
-           "  pagegleaner-cli scan KIND --base URL [FILE]\n"
-           "      KIND: pictures | flash | stylesheet-pictures | stylesheet-flash\n"
-           "      FILE: markup or style sheet to scan; standard input when absent\n"
-           "  pagegleaner-cli extract KIND URL... [--input FILE] [--folder DIR] [--report FILE]\n"
-           "                                      [--timeout SECONDS] [--cookies FILE] "
-           "[--text-only]\n"
-           "      KIND: text | pictures | flash | other | css\n"
-           "      FILE: further pages, one address a line; - for standard input\n"
-           "      With more than one page, each line starts with its page's address and a tab;\n"
-           "      --report takes one page only\n"
-           "      SECONDS: each page's limit (default 600)\n"
-           "      --cookies: a cookies.txt (Netscape format, as curl and wget write) for the "
-           "pages\n"
-           "  pagegleaner-cli save KIND URL [--folder DIR] [--timeout SECONDS] [--cookies FILE]\n"
-           "      KIND: pictures | flash; saves what the extraction finds, as save-all does\n"
-           "  pagegleaner-cli links [FILE]\n"
-           "      FILE: one link address a line; standard input when absent\n";
 }
 
 } // namespace pg::cli

@@ -47,6 +47,10 @@ struct ExtractRequest {
     bool saveAll = false;
     // --text-only: the text scans alone, without what the live document shows.
     bool textOnly = false;
+    // --verbose: the browser engine's own messages on standard error too.
+    bool verbose = false;
+    // --json: JSON Lines instead of the plain lines.
+    bool json = false;
     // --cookies: a cookies.txt whose cookies go into the browser before the first page.
     std::optional<std::string> cookieFile;
     std::vector<platform::Cookie> cookies; // read from cookieFile before the run
@@ -54,21 +58,28 @@ struct ExtractRequest {
 
 struct LinksRequest {
     std::optional<std::string> file; // standard input when absent
+    bool json = false;
 };
+
+// --help, -h or help: the usage of every command, or of `command`.
+struct HelpRequest {
+    std::string command;
+};
+
+struct VersionRequest {};
 
 // What went wrong with the words given; the caller prints the usage text.
 struct UsageError {
     std::string message;
 };
 
-using Request = std::variant<ResolveRequest, ScanRequest, ExtractRequest, LinksRequest>;
+using Request = std::variant<ResolveRequest, ScanRequest, ExtractRequest, LinksRequest, HelpRequest,
+                             VersionRequest>;
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& args);
 
 // Why the text cannot be extracted from, or nothing when it can: only web pages and local
 // files can, written whole.
 std::optional<std::string> RefusedAddress(const std::string& text);
-
-const char* UsageText();
 
 } // namespace pg::cli

@@ -1,5 +1,7 @@
 #include "cli/cli_runner.h"
 
+#include "cli/help_text.h"
+#include "cli/json_lines.h"
 #include "cli/print_lines.h"
 #include "core/text.h"
 #include "extract/link_collector.h"
@@ -104,9 +106,11 @@ void RunLinks(const LinksRequest& request, std::istream& in, std::ostream& out) 
     extract::CreatePageLists(doc);
     extract::CollectLinks(links, doc);
     for (const auto& address : doc.FlashList->entries())
-        out << "flash\t" << TerminalAddress(address) << '\n';
+        out << (request.json ? LinkLine("flash", address) : "flash\t" + TerminalAddress(address))
+            << '\n';
     for (const auto& address : doc.OtherResourceList->entries())
-        out << "other\t" << TerminalAddress(address) << '\n';
+        out << (request.json ? LinkLine("other", address) : "other\t" + TerminalAddress(address))
+            << '\n';
 }
 
 // Adds the pages of --input to the request. A line that is no page to extract from is named on
@@ -155,7 +159,11 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     const auto& request = std::get<Request>(parsed);
     try {
-        if (const auto* resolve = std::get_if<ResolveRequest>(&request)) {
+        if (const auto* help = std::get_if<HelpRequest>(&request)) {
+            out << (help->command.empty() ? UsageText() : *CommandHelp(help->command));
+        } else if (std::holds_alternative<VersionRequest>(request)) {
+            out << "pagegleaner-cli " << PG_VERSION << '\n';
+        } else if (const auto* resolve = std::get_if<ResolveRequest>(&request)) {
             out << TerminalAddress(extract::ResolveUrl(resolve->base, resolve->reference)) << '\n';
         } else if (const auto* scan = std::get_if<ScanRequest>(&request)) {
             RunScan(*scan, in, out);

@@ -4,6 +4,7 @@
 #include "browser/engine.h"
 #include "browser/request_identity.h"
 #include "cli/batch_tally.h"
+#include "cli/engine_quiet.h"
 #include "cli/page_run.h"
 #include "cli/terminal_text.h"
 #include "platform/app_paths.h"
@@ -107,7 +108,8 @@ private:
     PageOutput pageOutput(const std::string& address) {
         PageOutput output;
         output.print = [this, label = TerminalAddress(address)](std::string_view lines) {
-            if (!m_request.namePages) {
+            // A JSON line names its page itself.
+            if (!m_request.namePages || m_request.json) {
                 m_out << lines << '\n';
                 return;
             }
@@ -184,6 +186,7 @@ private:
 int RunHeadlessExtraction(const ExtractRequest& request, std::ostream& out, std::ostream& err,
                           bool showProgress) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QuietenEngine(request.verbose);
     static int argc = 1;
     static char name[] = "pagegleaner-cli";
     static char* argv[] = {name, nullptr};

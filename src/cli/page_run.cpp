@@ -1,6 +1,7 @@
 #include "cli/page_run.h"
 
 #include "cli/cli_runner.h"
+#include "cli/json_lines.h"
 #include "cli/terminal_text.h"
 #include "core/typed_address.h"
 #include "extract/report_pages.h"
@@ -25,6 +26,35 @@ extract::DocKind KindOf(ExtractKind kind) {
         return extract::DocKind::Other;
     }
     return extract::DocKind::None;
+}
+
+// The kind as the command line names it.
+const char* KindName(ExtractKind kind) {
+    switch (kind) {
+    case ExtractKind::Text:
+        return "text";
+    case ExtractKind::Pictures:
+        return "pictures";
+    case ExtractKind::Flash:
+        return "flash";
+    case ExtractKind::Css:
+        return "css";
+    case ExtractKind::Other:
+        break;
+    }
+    return "other";
+}
+
+const char* StatusName(save::SaveOutcome::Kind kind) {
+    switch (kind) {
+    case save::SaveOutcome::Kind::Saved:
+        return "saved";
+    case save::SaveOutcome::Kind::Skipped:
+        return "skipped";
+    case save::SaveOutcome::Kind::Failed:
+        break;
+    }
+    return "failed";
 }
 
 } // namespace
@@ -68,7 +98,8 @@ void PageRun::extractionFinished(const extract::ExtractionResult& result) {
         return saveAll(result);
     switch (m_request.kind) {
     case ExtractKind::Text:
-        m_output.print(TerminalText(result.text));
+        m_output.print(m_request.json ? TextLine(m_address, result.text)
+                                      : TerminalText(result.text));
         break;
     case ExtractKind::Pictures:
         printList(m_lists.PictureList->entries());
@@ -106,7 +137,8 @@ void PageRun::printFailures(const std::vector<extract::FetchFailure>& failures) 
 
 void PageRun::printList(const std::vector<std::string>& addresses) {
     for (const auto& address : addresses)
-        m_output.print(TerminalAddress(address));
+        m_output.print(m_request.json ? ItemLine(m_address, KindName(m_request.kind), address)
+                                      : TerminalAddress(address));
 }
 
 // Saves every found item as save-all does, on a worker, then prints each outcome.
@@ -135,6 +167,13 @@ void PageRun::printOutcomes(const std::vector<save::SaveOutcome>& outcomes) {
     if (m_ended)
         return;
     for (const auto& outcome : outcomes) {
+        if (outcome.kind == save::SaveOutcome::Kind::Failed)
+            m_someFailed = true;
+        if (m_request.json) {
+            m_output.print(OutcomeLine(outcome.address, StatusName(outcome.kind), outcome.path,
+                                       outcome.reason));
+            continue;
+        }
         switch (outcome.kind) {
         case save::SaveOutcome::Kind::Saved:
             m_output.print("saved\t" + TerminalAddress(outcome.path));
@@ -145,7 +184,6 @@ void PageRun::printOutcomes(const std::vector<save::SaveOutcome>& outcomes) {
         case save::SaveOutcome::Kind::Failed:
             m_output.print("failed\t" + TerminalAddress(outcome.address) + '\t' +
                            TerminalText(outcome.reason));
-            m_someFailed = true;
             break;
         }
     }

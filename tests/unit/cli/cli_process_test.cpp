@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -273,6 +274,47 @@ TEST_F(CliProcessTest, saveSavesEveryFoundPictureAndSaysHowEachWent) {
 
 // A server that turns away the agents on common bot block lists, and answers only what asks
 // as a browser does: the style sheet fetched and the pictures saved speak as the browser.
+// --json: a JSON object a line, naming the page of each item, and the outcome of each save.
+TEST_F(CliProcessTest, jsonLinesNameEachItemsPageAndEachSavesOutcome) {
+    ServeText(server.server(), "/x.png", "picture", "image/png");
+    ServeText(server.server(), "/two.html", "<html><body><img src=y.gif></body></html>",
+              "text/html");
+    const std::string page =
+        servePage("<html><body><img src=x.png><img src=gone.png></body></html>");
+    const auto lines = [](const std::string& out) {
+        std::vector<nlohmann::json> parsed;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            parsed.push_back(nlohmann::json::parse(line));
+        return parsed;
+    };
+    ChildProcess extract(kProgram,
+                         {"extract", "pictures", page, server.url("/two.html"), "--json",
+                          "--folder", home.slashed() + "web"},
+                         environment());
+    EXPECT_EQ(extract.wait(), 0) << extract.err();
+    EXPECT_EQ(lines(extract.out()),
+              (std::vector<nlohmann::json>{
+                  {{"page", page}, {"kind", "pictures"}, {"address", server.url("/x.png")}},
+                  {{"page", page}, {"kind", "pictures"}, {"address", server.url("/gone.png")}},
+                  {{"page", server.url("/two.html")},
+                   {"kind", "pictures"},
+                   {"address", server.url("/y.gif")}}}));
+
+    const std::string web = home.slashed() + "saved/";
+    ChildProcess save(kProgram, {"save", "pictures", page, "--json", "--folder", web},
+                      environment());
+    EXPECT_EQ(save.wait(), 3) << save.err();
+    const auto outcomes = lines(save.out());
+    ASSERT_EQ(outcomes.size(), 2u) << save.out();
+    EXPECT_EQ(outcomes[0], (nlohmann::json{{"address", server.url("/x.png")},
+                                           {"status", "saved"},
+                                           {"path", web + "x.png"}}));
+    EXPECT_EQ(outcomes[1]["address"], server.url("/gone.png"));
+    EXPECT_EQ(outcomes[1]["status"], "failed");
+    EXPECT_TRUE(outcomes[1].contains("reason"));
+}
+
 TEST_F(CliProcessTest, savesSpeakAsTheBrowserSoABotBlockingServerAnswers) {
     const auto browserOnly = [](const std::string& body, const std::string& type,
                                 const std::string& accept) {
@@ -413,6 +455,18 @@ TEST_F(CliProcessTest, aCookieFileLetsThePagesAndTheirSavesIn) {
                          {"extract", "pictures", page, "--cookies", home.slashed() + "none.txt"},
                          environment());
     EXPECT_EQ(missing.wait(), 2) << missing.err();
+}
+
+// The browser engine's start-up chatter stays off standard error unless asked for.
+TEST_F(CliProcessTest, aRunThatGoesWellSaysNothingOnStandardError) {
+    const std::string page = "file://" + std::string(PG_SOURCE_DIR) + "/resources/site/index.html";
+    ChildProcess quiet(kProgram, {"extract", "text", page}, environment());
+    EXPECT_EQ(quiet.wait(), 0);
+    EXPECT_NE(quiet.out(), "");
+    EXPECT_EQ(quiet.err(), "");
+    ChildProcess verbose(kProgram, {"extract", "text", page, "--verbose"}, environment());
+    EXPECT_EQ(verbose.wait(), 0);
+    EXPECT_NE(verbose.err(), "") << "the engine speaks when asked to";
 }
 
 TEST_F(CliProcessTest, pageTextCannotDriveTheTerminal) {

@@ -1,11 +1,13 @@
 #include "cli/batch_tally.h"
 #include "cli/cli_runner.h"
+#include "cli/json_lines.h"
 #include "cli/terminal_text.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
@@ -213,6 +215,66 @@ TEST(Cli, badUseExitsTwoWithUsage) {
         EXPECT_NE(run.err.find("usage:"), std::string::npos);
         EXPECT_EQ(run.out, "");
     }
+}
+
+// Asking for help is no bad use: the usage goes to standard output, and the run succeeds.
+TEST(Cli, helpAndVersionPrintOnStandardOutputAndSucceed) {
+    const struct {
+        std::vector<std::string> args;
+        const char* begins;
+    } cases[] = {
+        {{"--help"}, "usage:\n"},
+        {{"-h"}, "usage:\n"},
+        {{"help"}, "usage:\n"},
+        {{"help", "save"}, "usage: pagegleaner-cli save KIND URL"},
+        {{"save", "--help"}, "usage: pagegleaner-cli save KIND URL"},
+        {{"extract", "pictures", "http://e.org/", "-h"}, "usage: pagegleaner-cli extract KIND"},
+        {{"links", "--help"}, "usage: pagegleaner-cli links"},
+        {{"--version"}, "pagegleaner-cli "},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunWith(c.args);
+        EXPECT_EQ(run.code, 0) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(run.out.rfind(c.begins, 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+    const auto extract = RunWith({"extract", "--help"}).out;
+    for (const char* option :
+         {"--input", "--folder", "--report", "--timeout", "--cookies", "--text-only", "--verbose"})
+        EXPECT_NE(extract.find(option), std::string::npos) << option;
+    EXPECT_EQ(RunWith({"help", "frobnicate"}).code, 2);
+    EXPECT_EQ(RunWith({"--version", "x"}).code, 2);
+}
+
+// A JSON line reads back as what was written, and holds nothing but printable ASCII, so no
+// text of a page can drive a terminal through it.
+TEST(JsonLines, readBackWholeAndSafeOnATerminal) {
+    const std::string hostile =
+        std::string("采页通 \x1B]0;owned\x07 \xE2\x80\xAE rtl \n tab\t") + "\xFF broken";
+    const auto line = pg::cli::TextLine("http://e.org/页", hostile);
+    for (const unsigned char c : line)
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
+    const auto parsed = nlohmann::json::parse(line);
+    EXPECT_EQ(parsed["page"], "http://e.org/页");
+    EXPECT_EQ(parsed["kind"], "text");
+    EXPECT_EQ(parsed["text"], std::string("采页通 \x1B]0;owned\x07 \xE2\x80\xAE rtl \n tab\t") +
+                                  "\xEF\xBF\xBD broken")
+        << "bytes that are no UTF-8 read as U+FFFD";
+
+    const auto saved = nlohmann::json::parse(
+        pg::cli::OutcomeLine("http://e.org/a.png", "saved", "/home/u/web/a.png", ""));
+    EXPECT_EQ(saved, (nlohmann::json{{"address", "http://e.org/a.png"},
+                                     {"status", "saved"},
+                                     {"path", "/home/u/web/a.png"}}));
+    const auto failed =
+        nlohmann::json::parse(pg::cli::OutcomeLine("http://e.org/b.png", "failed", "", "HTTP 404"));
+    EXPECT_EQ(failed["reason"], "HTTP 404");
+    EXPECT_FALSE(failed.contains("path"));
+
+    const auto links = RunWith({"links", "--json"}, "http://e.org/m.swf\nhttp://e.org/d.pdf\n");
+    EXPECT_EQ(links.code, 0);
+    EXPECT_EQ(links.out, "{\"kind\":\"flash\",\"address\":\"http://e.org/m.swf\"}\n"
+                         "{\"kind\":\"other\",\"address\":\"http://e.org/d.pdf\"}\n");
 }
 
 TEST(Cli, addressesAndFoldersThatCannotBeExtractedFromAreRefusedAtOnce) {

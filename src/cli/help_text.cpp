@@ -1,0 +1,68 @@
+#include "cli/help_text.h"
+
+#include <map>
+
+namespace pg::cli {
+
+const char* UsageText() {
+    return "usage:\n"
+           "  pagegleaner-cli extract KIND URL... [--input FILE] [--folder DIR] [--report FILE]\n"
+           "                  [--timeout SECONDS] [--cookies FILE] [--text-only] [--json]\n"
+           "                  [--verbose]\n"
+           "  pagegleaner-cli save KIND URL [--folder DIR] [--timeout SECONDS] [--cookies FILE]\n"
+           "                  [--json] [--verbose]\n"
+           "  pagegleaner-cli links [FILE] [--json]\n"
+           "  pagegleaner-cli scan KIND --base URL [FILE]\n"
+           "  pagegleaner-cli resolve BASE REFERENCE\n"
+           "  pagegleaner-cli --help | --version\n"
+           "Run \"pagegleaner-cli COMMAND --help\" for what a command does and its options.\n";
+}
+
+std::optional<std::string> CommandHelp(const std::string& command) {
+    static const std::map<std::string, std::string> help = {
+        {"extract",
+         "usage: pagegleaner-cli extract KIND URL... [options]\n"
+         "Loads each page in the embedded browser, without a window, and prints what the\n"
+         "extraction of KIND finds, one address a line (the text itself for text). With more\n"
+         "than one page, each line starts with its page's address and a tab.\n"
+         "  KIND              text | pictures | flash | other | css\n"
+         "  --input FILE      further pages, one address a line; - for standard input\n"
+         "  --folder DIR      the picture folder (default: the program's settings)\n"
+         "  --report FILE     writes the report page there; one page only\n"
+         "  --timeout SECONDS each page's limit, 1 to 86400 (default 600)\n"
+         "  --cookies FILE    a cookies.txt (the Netscape format curl and wget write) for the\n"
+         "                    browser and its fetches, for this run only\n"
+         "  --text-only       the text scans alone, without what the live document shows\n"
+         "  --json            a JSON object a line: {\"page\", \"kind\", \"address\"} (\"text\"\n"
+         "                    instead of \"address\" for text)\n"
+         "  --verbose         the browser engine's own messages on standard error too\n"},
+        {"save",
+         "usage: pagegleaner-cli save KIND URL [options]\n"
+         "Runs the extraction of KIND on the page, then saves every item found into the folder,\n"
+         "as save-all does, printing saved, skipped or failed with each.\n"
+         "  KIND              pictures | flash\n"
+         "  --folder DIR      where to save (default: the program's picture folder)\n"
+         "  --timeout SECONDS the page's limit, 1 to 86400 (default 600)\n"
+         "  --cookies FILE    a cookies.txt for the browser and the saves, for this run only\n"
+         "  --json            a JSON object a line: {\"address\", \"status\", \"path\" of a saved\n"
+         "                    file, \"reason\" of a failure}\n"
+         "  --verbose         the browser engine's own messages on standard error too\n"},
+        {"links", "usage: pagegleaner-cli links [FILE]\n"
+                  "Sorts link addresses, one a line, into Flash movies and other resources.\n"
+                  "  FILE              the addresses; standard input when absent\n"
+                  "  --json            a JSON object a line: {\"kind\", \"address\"}\n"},
+        {"scan", "usage: pagegleaner-cli scan KIND --base URL [FILE]\n"
+                 "Scans a markup or style-sheet text, as the extraction's text scans do.\n"
+                 "  KIND              pictures | flash | stylesheet-pictures | stylesheet-flash\n"
+                 "  --base URL        the address the text was found at\n"
+                 "  FILE              the text; standard input when absent\n"},
+        {"resolve", "usage: pagegleaner-cli resolve BASE REFERENCE\n"
+                    "Prints the address REFERENCE names in a document at BASE.\n"},
+    };
+    const auto found = help.find(command);
+    if (found == help.end())
+        return std::nullopt;
+    return found->second;
+}
+
+} // namespace pg::cli

@@ -1,0 +1,37 @@
+#include "cli/json_lines.h"
+
+#include <nlohmann/json.hpp>
+
+namespace pg::cli {
+
+namespace {
+
+std::string Line(const nlohmann::ordered_json& object) {
+    return object.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+} // namespace
+
+std::string ItemLine(const std::string& page, const std::string& kind, const std::string& address) {
+    return Line({{"page", page}, {"kind", kind}, {"address", address}});
+}
+
+std::string TextLine(const std::string& page, const std::string& text) {
+    return Line({{"page", page}, {"kind", "text"}, {"text", text}});
+}
+
+std::string OutcomeLine(const std::string& address, const std::string& status,
+                        const std::string& path, const std::string& reason) {
+    nlohmann::ordered_json line = {{"address", address}, {"status", status}};
+    if (!path.empty())
+        line["path"] = path;
+    if (!reason.empty())
+        line["reason"] = reason;
+    return Line(line);
+}
+
+std::string LinkLine(const std::string& kind, const std::string& address) {
+    return Line({{"kind", kind}, {"address", address}});
+}
+
+} // namespace pg::cli
