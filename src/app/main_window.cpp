@@ -202,7 +202,9 @@ void MainWindow::wireEvents() {
     wire(m_exitButton, &QPushButton::clicked, "onExitClicked", &MainWindow::onExitClicked);
     wire(m_helpButton, &QPushButton::clicked, "onHelpClicked", &MainWindow::onHelpClicked);
     wire(m_aboutButton, &QPushButton::clicked, "onAboutClicked", &MainWindow::onAboutClicked);
-    wire(m_addressBox, &QLineEdit::textChanged, "onAddressChanged", &MainWindow::onAddressChanged);
+    // The user's edits only: the program writing the box (the saved address at start-up, a
+    // picked page) never drops the list open by itself.
+    wire(m_addressBox, &QLineEdit::textEdited, "onAddressChanged", &MainWindow::onAddressChanged);
     wire(m_kindList, &KindListBox::kindPicked, "onKindClicked", &MainWindow::onKindClicked);
     connect(m_picker, &OpenPagesPicker::picked, this, [this](const QString& address) {
         Guarded("pickBrowserPage", [&] {
@@ -211,6 +213,8 @@ void MainWindow::wireEvents() {
         });
     });
     connect(m_picker, &OpenPagesPicker::leftUpward, this, [this] { m_addressBox->setFocus(); });
+    connect(m_picker, &OpenPagesPicker::nothingToPick, this,
+            [this] { m_statusLine->setText(Q(kNoOpenPagesHint)); });
     for (QObject* watched :
          {static_cast<QObject*>(m_addressBox), static_cast<QObject*>(m_headerBand),
           static_cast<QObject*>(m_browserPane)})

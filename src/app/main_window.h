@@ -55,6 +55,7 @@ class KindListBox;
 inline constexpr const char* kApplicationTitle = "Zelko采页通";
 inline constexpr const char* kMainCaption = "Zelko采页通1.3";
 inline constexpr const char* kBadAddressMessage = "此网页格式错误：";
+inline constexpr const char* kNoOpenPagesHint = "没有找到其他浏览器打开的网页";
 
 // What the window needs from outside; tests hand in temporary folders and fakes.
 struct MainWindowServices {

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace pg::app {
 
@@ -39,7 +40,7 @@ OpenPagesPicker::~OpenPagesPicker() {
 
 void OpenPagesPicker::open() {
     m_list->clear();
-    m_selectFirstPage = false;
+    m_fromKeyboard = false;
     place();
     show();
     raise();
@@ -52,8 +53,7 @@ void OpenPagesPicker::open() {
 
 void OpenPagesPicker::openFromKeyboard() {
     open();
-    m_selectFirstPage = true;
-    m_list->setFocus();
+    m_fromKeyboard = true;
 }
 
 void OpenPagesPicker::fill(const std::vector<platform::OpenBrowserPage>& pages) {
@@ -61,11 +61,17 @@ void OpenPagesPicker::fill(const std::vector<platform::OpenBrowserPage>& pages) 
         if (const auto entry = PickerEntry(page.address, page.hasDocument))
             m_list->addItem(QString::fromStdString(*entry));
     }
-    if (m_selectFirstPage && m_list->count() > 0)
-        m_list->setCurrentRow(0);
-    m_selectFirstPage = false;
+    const bool fromKeyboard = std::exchange(m_fromKeyboard, false);
     if (isVisible())
         place();
+    if (fromKeyboard && m_list->count() > 0) {
+        m_list->setCurrentRow(0);
+        m_list->setFocus();
+    } else if (fromKeyboard) {
+        // An empty list would take the keyboard, and what is typed would go nowhere.
+        hide();
+        emit nothingToPick();
+    }
     emit filled();
 }
 

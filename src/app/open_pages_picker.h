@@ -25,7 +25,8 @@ public:
     void setDevToolsPort(int port) { m_devToolsPort = port; }
     // Shows the picker empty and asks the browsers for their pages.
     void open();
-    // As open(), with the keyboard in the list and its first page selected once it is there.
+    // As open(); once the browsers have answered, the keyboard goes to the list with its first
+    // page selected, or, when there is none, the picker closes and says so (nothingToPick).
     void openFromKeyboard();
 
 signals:
@@ -35,6 +36,8 @@ signals:
     void leftUpward();
     // The browsers have answered and the list holds their pages.
     void filled();
+    // Opened from the keyboard, and no browser has a page to pick.
+    void nothingToPick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,7 +51,7 @@ private:
     QListWidget* m_list;
     std::unique_ptr<OpenPagesReader> m_reader;
     int m_devToolsPort = 9222;
-    bool m_selectFirstPage = false; // select the first page once the list has filled
+    bool m_fromKeyboard = false; // the keyboard goes to the list once it has filled
 };
 
 } // namespace pg::app

@@ -166,9 +166,20 @@ TEST_F(MainWindowTest, aHostWithoutSchemeGetsHttpWrittenIntoTheBox) {
     ASSERT_TRUE(typeAndEnter("  " + bare + "  "));
     EXPECT_EQ(edtUrl()->text().toStdString(), "http://" + bare);
     EXPECT_EQ(f.window->pageView().locationUrl(), "http://" + bare);
-    EXPECT_TRUE(f.child<QWidget>("PnlBrowserPages")->isVisible())
-        << "writing the prefixed address is a change of the box, which opens the picker";
+    EXPECT_FALSE(f.child<QWidget>("PnlBrowserPages")->isVisible())
+        << "the program writing the box drops nothing open";
+    // An edit of the user's opens the picker; a click on the band closes it.
+    QTest::keyClick(edtUrl(), Qt::Key_Space);
+    EXPECT_TRUE(f.child<QWidget>("PnlBrowserPages")->isVisible());
     QTest::mouseClick(f.child<QWidget>("SbPicName"), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(f.child<QWidget>("PnlBrowserPages")->isVisible());
+}
+
+// A saved empty address is written into the box at start-up: nothing drops open over the kinds.
+TEST_F(MainWindowTest, theSavedAddressOpensNoPickerAtStartUp) {
+    pg::testing::TempFolder::Write(f.folder.file("defualt.ini"), "[default]\nURLPath=http://\n");
+    f.create();
+    EXPECT_EQ(edtUrl()->text(), "http://");
     EXPECT_FALSE(f.child<QWidget>("PnlBrowserPages")->isVisible());
 }
 

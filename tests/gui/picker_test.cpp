@@ -7,6 +7,7 @@
 #include "support/silent_server.h"
 #include "support/test_server.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -135,14 +136,16 @@ TEST_F(PickerTest, withNeitherSourceNothingDropsDown) {
     QTest::keyClick(box(), Qt::Key_Down);
     EXPECT_TRUE(picker()->isVisible()) << "the picker opens at once";
     EXPECT_EQ(picker()->height(), 0);
-    EXPECT_EQ(f.window->focusWidget(), list());
     ASSERT_TRUE(WaitUntil([&] { return filled.count() > 0; })) << "the browsers were asked";
     EXPECT_EQ(list()->count(), 0);
-    EXPECT_EQ(picker()->height(), 0);
+    // Nothing to pick: the keyboard stays in the address box, and the hint says why.
+    EXPECT_FALSE(picker()->isVisible());
+    EXPECT_EQ(f.window->focusWidget(), box());
+    EXPECT_EQ(f.child<QLabel>("LblHint")->text(),
+              QString::fromUtf8("没有找到其他浏览器打开的网页"));
     const QString before = box()->text();
     QTest::keyClick(list(), Qt::Key_Return); // nothing selected: nothing happens
     EXPECT_EQ(box()->text(), before);
-    EXPECT_TRUE(picker()->isVisible());
 }
 
 TEST_F(PickerTest, nineEntriesShowWholeAndTenScroll) {
