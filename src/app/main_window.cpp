@@ -154,6 +154,7 @@ void MainWindow::buildControls() {
     library.messages = m_services.messages;
     library.opener = m_services.opener;
     library.trash = m_services.trash;
+    library.clock = m_services.clock;
     m_library = new library::LibraryPane(std::move(library), m_leftColumn);
     left->addWidget(m_kindList);
     left->addWidget(m_library, 1);

@@ -5,6 +5,7 @@
 
 #include "app/open_pages_picker.h"
 #include "app/picture_folder_bar.h"
+#include "core/clock.h"
 #include "extract/dispatcher.h"
 #include "extract/extractor.h"
 #include "extras/banner_strip.h"
@@ -72,6 +73,7 @@ struct MainWindowServices {
     extras::BannerTimings bannerTimings;
     std::function<int()> bannerDraw; // the banner rotation's numbers; from the clock when empty
     platform::FileTrash* trash = nullptr; // where deleted saved files go
+    const core::Clock* clock = &core::Clock::system();
 };
 
 class MainWindow : public QMainWindow,

@@ -1,18 +1,20 @@
 #include "library/library_pane.h"
 
 #include "core/text.h"
-#include "platform/shell_launch.h"
 #include "library/saved_files.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_post.h"
+#include "platform/shell_launch.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStyleHints>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -166,14 +168,28 @@ void LibraryPane::showPreview(const std::string& path, PreviewOutcome& outcome) 
         // No picture this program can read: the desktop's own application shows it.
         m_picture->hide();
         m_previewPane->hide();
-        platform::ShellOpen(*m_services.opener, path);
+        if (!handedOverJustNow(m_clickHandOff, path) &&
+            !handedOverJustNow(m_doubleClickHandOff, path))
+            handOver(m_clickHandOff, path);
         break;
     }
 }
 
 void LibraryPane::openCurrent() {
-    if (const auto path = currentPath())
-        platform::ShellOpen(*m_services.opener, *path);
+    const auto path = currentPath();
+    if (path && !handedOverJustNow(m_clickHandOff, *path))
+        handOver(m_doubleClickHandOff, *path);
+}
+
+bool LibraryPane::handedOverJustNow(const HandOff& handOff, const std::string& path) const {
+    // A double click's clicks, and the preview the first one starts, fall within this.
+    const int window = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1000;
+    return handOff.path == path && m_services.clock->nowMs() - handOff.atMs < window;
+}
+
+void LibraryPane::handOver(HandOff& record, const std::string& path) {
+    record = {path, m_services.clock->nowMs()};
+    platform::ShellOpen(*m_services.opener, path);
 }
 
 void LibraryPane::deleteSelected() {

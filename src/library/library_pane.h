@@ -4,6 +4,7 @@
 // the preview under the list. A click previews, a double click (or a click on the preview, or
 // "打开文件") opens, the Delete key (or "删除文件") deletes the selected files.
 
+#include "core/clock.h"
 #include "core/latest_only.h"
 #include "library/preview_decoding.h"
 
@@ -41,6 +42,7 @@ struct LibraryServices {
     platform::MessageBoxes* messages = nullptr;
     platform::DesktopOpener* opener = nullptr;
     platform::FileTrash* trash = nullptr;
+    const core::Clock* clock = &core::Clock::system(); // tells double clicks apart
 };
 
 class LibraryPane : public QWidget {
@@ -66,6 +68,14 @@ protected:
 private:
     std::optional<std::string> currentPath() const;
     void showPreview(const std::string& path, PreviewOutcome& outcome);
+    // A file that is no picture goes to the desktop on a click, and the double click it may be
+    // part of asks again: each click of one double click hands it over once at the most.
+    struct HandOff {
+        std::string path;
+        std::int64_t atMs = 0;
+    };
+    bool handedOverJustNow(const HandOff& handOff, const std::string& path) const;
+    void handOver(HandOff& record, const std::string& path);
 
     LibraryServices m_services;
     QListWidget* m_list;
@@ -75,7 +85,9 @@ private:
     QLabel* m_picture;
     int m_curPicIndex = 0;
     std::string m_curPicName;
-    core::LatestOnly m_decoder; // last: its threads end before the pane's parts go
+    HandOff m_clickHandOff;       // by a click's preview of a file that is no picture
+    HandOff m_doubleClickHandOff; // by a double click
+    core::LatestOnly m_decoder;   // last: its threads end before the pane's parts go
 };
 
 } // namespace pg::library

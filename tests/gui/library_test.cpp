@@ -170,6 +170,30 @@ TEST_F(LibraryTest, doubleClickAndAClickOnThePreviewOpenTheFile) {
     EXPECT_EQ(f.opener.opened.back(), web() + "/photo.jpg");
 }
 
+// A file that is no picture goes to the desktop on a click; the double click that click was
+// part of does not send it a second time.
+TEST_F(LibraryTest, aDoubleClickOpensAFileThatIsNoPictureOnce) {
+    // The clock stands still: however slow the machine, the clicks fall within a double click.
+    const pg::core::TestClock clock(1000000);
+    auto services = f.services();
+    services.clock = &clock;
+    f.create(services);
+    f.opener.opened.clear(); // the first window's exit page
+    box()->setText(QString::fromStdString(web()));
+    put("notes.pdf", "%PDF-1.4");
+    leaveBox();
+    auto* pane = f.window->findChild<pg::library::LibraryPane*>("PnlLibrary");
+    QSignalSpy settled(pane, &pg::library::LibraryPane::previewSettled);
+    QSignalSpy clicked(list(), &QListWidget::itemClicked);
+    const auto item = list()->findItems("notes.pdf", Qt::MatchExactly)[0];
+    const QPoint at = list()->visualItemRect(item).center();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+    // Every click's preview has been decided on.
+    ASSERT_TRUE(WaitUntil([&] { return settled.count() == clicked.count(); }));
+    EXPECT_EQ(f.opener.opened, (std::vector<std::string>{web() + "/notes.pdf"}));
+}
+
 TEST_F(LibraryTest, deleteSendsTheSelectedFilesToTheTrashAndRefreshes) {
     QTest::keyClick(list(), Qt::Key_Delete);
     EXPECT_EQ(f.messages.shown, (std::vector<std::string>{"请选择一个或多个文件。"}));
