@@ -15,7 +15,8 @@ cmake --install "$build" --prefix "$prefix" > "$work/install.log"
 
 for file in bin/pagegleaner bin/pagegleaner-cli share/pagegleaner/site/index.html \
     share/pagegleaner/site/help.html share/applications/pagegleaner.desktop \
-    share/icons/hicolor/scalable/apps/pagegleaner.svg; do
+    share/icons/hicolor/scalable/apps/pagegleaner.svg \
+    share/bash-completion/completions/pagegleaner-cli; do
   [ -e "$prefix/$file" ] || fail "$file was not installed"
 done
 [ -x "$prefix/bin/pagegleaner" ] || fail "the program cannot be run"
