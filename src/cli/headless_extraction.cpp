@@ -51,7 +51,8 @@ class BatchRun {
 public:
     BatchRun(const ExtractRequest& request, std::ostream& out, std::ostream& err, bool showProgress)
         : m_request(request), m_out(out), m_err(err),
-          m_showProgress(showProgress && request.namePages), m_target(TargetOf(request)),
+          m_showProgress(showProgress && request.namePages),
+          m_showSaveProgress(showProgress && request.saveAll), m_target(TargetOf(request)),
           m_tally(request.urls.size()), m_http(browser::BrowserRequestIdentity()) {
         m_deadline.setSingleShot(true);
         m_deadline.setInterval(std::chrono::seconds(request.timeoutSeconds));
@@ -124,6 +125,12 @@ private:
         output.complain = [this, address](const std::string& message) {
             complain(address, message);
         };
+        output.saveProgress = [this](size_t done, size_t total) {
+            if (!m_showSaveProgress)
+                return;
+            m_saveProgressText = "saved " + std::to_string(done) + " of " + std::to_string(total);
+            drawProgress();
+        };
         return output;
     }
 
@@ -140,9 +147,10 @@ private:
     }
 
     void drawProgress() {
-        if (!m_showProgress || m_finished)
+        const bool saving = !m_saveProgressText.empty();
+        if ((!m_showProgress && !saving) || m_finished)
             return;
-        m_err << "\r\x1B[K" << m_tally.progressText() << std::flush;
+        m_err << "\r\x1B[K" << (saving ? m_saveProgressText : m_tally.progressText()) << std::flush;
         m_progressShown = true;
     }
 
@@ -169,6 +177,8 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     bool m_showProgress;
+    bool m_showSaveProgress;        // "saved N of M" while a save runs, on a terminal
+    std::string m_saveProgressText; // the save's line, once it has begun
     SaveTarget m_target;
     BatchTally m_tally;
     QTimer m_deadline;

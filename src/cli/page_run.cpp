@@ -154,6 +154,12 @@ void PageRun::saveAll(const extract::ExtractionResult& result) {
     batch.foundIn = m_lists.FoundIn;
     const std::string folder = platform::EnsureFolder(m_target.folder);
     const core::Post post = platform::PostTo(&m_context);
+    batch.progress = [this, post](size_t done, size_t total) {
+        post([this, done, total] {
+            if (!m_ended && m_output.saveProgress)
+                m_output.saveProgress(done, total);
+        });
+    };
     m_saveJob.start(
         [this, addresses = list.entries(), folder, batch, post](std::stop_token stop) mutable {
             batch.stop = stop;

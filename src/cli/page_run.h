@@ -25,6 +25,8 @@ struct PageOutput {
     std::function<void(std::string_view lines)> print;
     // A problem, for standard error.
     std::function<void(const std::string& message)> complain;
+    // How far a save is: `done` items of `total`.
+    std::function<void(size_t done, size_t total)> saveProgress;
 };
 
 // Where a page's files go: style sheets, and saved items; and the largest item saved.

@@ -200,6 +200,21 @@ TEST_F(CliProcessTest, aBatchOnATerminalShowsItsProgress) {
                   "\n");
 }
 
+// On a terminal a save counts its items on standard error, and clears the line at the end.
+TEST_F(CliProcessTest, aSaveOnATerminalCountsItsItems) {
+    ServeText(server.server(), "/a.png", "a", "image/png");
+    ServeText(server.server(), "/b.png", "b", "image/png");
+    const std::string page = servePage("<img src=a.png><img src=b.png>");
+    const std::string command = kProgram + " save pictures --folder " + home.slashed() + "web " +
+                                page + " >" + home.file("out.txt");
+    ChildProcess run("/usr/bin/script", {"-qec", command, "/dev/null"}, environment());
+    EXPECT_EQ(run.wait(), 0) << run.out();
+    EXPECT_NE(run.out().find("saved 2 of 2"), std::string::npos) << run.out();
+    EXPECT_NE(run.out().rfind("\r\x1B[K"), std::string::npos) << run.out();
+    EXPECT_EQ(pg::testing::TempFolder::Read(home.file("out.txt")),
+              "saved\t" + home.slashed() + "web/a.png\nsaved\t" + home.slashed() + "web/b.png\n");
+}
+
 // A page that loads, with a style sheet only the extraction fetches, held back until the test
 // opens the gate: the run is inside its extraction when the signal comes.
 TEST_F(CliProcessTest, sigtermAndSigintEndARunWhileItsFetchIsHeldBack) {
