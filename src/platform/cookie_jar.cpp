@@ -1,11 +1,8 @@
 #include "platform/cookie_jar.h"
 
-#include "platform/curl_global.h"
+#include "core/text.h"
 
 #include <algorithm>
-#include <array>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace pg::platform {
 
@@ -16,18 +13,6 @@ bool HasControlCharacter(const std::string& text) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7f;
     });
-}
-
-// The cookie as a line of a cookies.txt, the form libcurl takes cookies in.
-std::string NetscapeLine(const Cookie& cookie) {
-    std::string line = cookie.httpOnly ? "#HttpOnly_" : "";
-    line += cookie.domain;
-    line += cookie.includeSubdomains ? "\tTRUE\t" : "\tFALSE\t";
-    line += cookie.path;
-    line += cookie.secure ? "\tTRUE\t" : "\tFALSE\t";
-    line += std::to_string(cookie.expires);
-    line += '\t' + cookie.name + '\t' + cookie.value;
-    return line;
 }
 
 } // namespace
@@ -43,61 +28,58 @@ bool IsStorableCookie(const Cookie& cookie) {
            !HasControlCharacter(cookie.value);
 }
 
-// A libcurl share of cookies, locked for the threads of every request that reads it, and a
-// handle of its own to put cookies in with.
-struct CookieJar::Shared {
-    CURLSH* share = curl_share_init();
-    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
-    std::mutex controlLock;
-    CURL* control = curl_easy_init();
-
-    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* target) {
-        static_cast<Shared*>(target)->locks.at(data).lock();
-    }
-    static void Unlock(CURL*, curl_lock_data data, void* target) {
-        static_cast<Shared*>(target)->locks.at(data).unlock();
-    }
-
-    Shared() {
-        if (!share || !control)
-            throw std::bad_alloc();
-        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, Lock);
-        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, Unlock);
-        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        curl_easy_setopt(control, CURLOPT_SHARE, share);
-    }
-    ~Shared() {
-        curl_easy_cleanup(control);
-        curl_share_cleanup(share);
-    }
-};
-
-CookieJar::CookieJar() {
-    StartCurlOnce();
-    m_shared = std::make_unique<Shared>();
+std::string NetscapeLine(const Cookie& cookie) {
+    std::string line = cookie.httpOnly ? "#HttpOnly_" : "";
+    line += cookie.domain;
+    line += cookie.includeSubdomains ? "\tTRUE\t" : "\tFALSE\t";
+    line += cookie.path;
+    line += cookie.secure ? "\tTRUE\t" : "\tFALSE\t";
+    line += std::to_string(cookie.expires);
+    line += '\t' + cookie.name + '\t' + cookie.value;
+    return line;
 }
 
-CookieJar::~CookieJar() = default;
+CookieJar::Key CookieJar::KeyOf(const Cookie& cookie) {
+    std::string domain = core::AsciiLower(cookie.domain);
+    if (domain.starts_with('.'))
+        domain.erase(0, 1);
+    return {std::move(domain), cookie.path, cookie.name};
+}
 
 bool CookieJar::set(const Cookie& cookie) {
     if (!IsStorableCookie(cookie))
         return false;
-    const std::lock_guard lock(m_shared->controlLock);
-    return curl_easy_setopt(m_shared->control, CURLOPT_COOKIELIST, NetscapeLine(cookie).c_str()) ==
-           CURLE_OK;
+    const std::lock_guard lock(m_mutex);
+    const auto [at, added] = m_cookies.insert_or_assign(KeyOf(cookie), cookie);
+    if (added && m_cookies.size() > kMaxCookies) {
+        m_cookies.erase(at);
+        return false;
+    }
+    return true;
 }
 
 void CookieJar::remove(const Cookie& cookie) {
-    // A cookie that expired long ago takes the old one's place, and is dropped before the
-    // next request reads the jar.
-    Cookie expired = cookie;
-    expired.expires = 1;
-    set(expired);
+    const std::lock_guard lock(m_mutex);
+    m_cookies.erase(KeyOf(cookie));
 }
 
-void CookieJar::shareWith(void* curlHandle) const {
-    curl_easy_setopt(static_cast<CURL*>(curlHandle), CURLOPT_SHARE, m_shared->share);
+std::vector<Cookie> CookieJar::cookiesFor(const std::string& host) const {
+    std::vector<Cookie> found;
+    const std::lock_guard lock(m_mutex);
+    // The host itself, then each domain above it: "a.b.org", "b.org", "org".
+    for (size_t from = 0; from != std::string::npos && found.size() < kMaxCookiesPerHost;) {
+        const std::string domain = host.substr(from);
+        for (auto at = m_cookies.lower_bound({domain, "", ""});
+             at != m_cookies.end() && std::get<0>(at->first) == domain &&
+             found.size() < kMaxCookiesPerHost;
+             ++at) {
+            if (from == 0 || at->second.includeSubdomains)
+                found.push_back(at->second);
+        }
+        const size_t dot = host.find('.', from);
+        from = dot == std::string::npos ? dot : dot + 1;
+    }
+    return found;
 }
 
 } // namespace pg::platform

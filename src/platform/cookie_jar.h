@@ -2,12 +2,17 @@
 
 // The cookies the program's own requests carry: the embedded browser's, mirrored here as the
 // browser sets and drops them, so a save goes out with the cookies the page on screen has.
-// Safe to use from several threads; every request of one HTTP client reads the same jar, and
-// cookies its answers set go into it too.
+// Safe to use from several threads. Cookies that answers to the program's own requests set
+// stay with that request (its redirects) and never enter the jar, so no server can make it
+// grow: what is in it came from the browser, which bounds its own store, or from a file read
+// within limits.
 
 #include <cstdint>
-#include <memory>
+#include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace pg::platform {
 
@@ -23,29 +28,38 @@ struct Cookie {
 };
 
 // Whether a cookie can go into a jar: a domain and a name, a path from the root, and no field
-// holding a control character (the jar keeps cookies as tab-separated lines, so a tab or a line
+// holding a control character (cookies reach libcurl as tab-separated lines, so a tab or a line
 // break could forge another field or cookie).
 bool IsStorableCookie(const Cookie& cookie);
 
+// The cookie as a line of a cookies.txt, the form libcurl takes cookies in.
+std::string NetscapeLine(const Cookie& cookie);
+
 class CookieJar {
 public:
-    CookieJar();
-    ~CookieJar();
-    CookieJar(const CookieJar&) = delete;
-    CookieJar& operator=(const CookieJar&) = delete;
+    // More cookies than a browser keeps for all its sites together, many times over.
+    static constexpr std::size_t kMaxCookies = 200000;
+    // More than a browser keeps for one site (Chromium: 180).
+    static constexpr std::size_t kMaxCookiesPerHost = 300;
 
     // Adds the cookie, or replaces the one of the same name, domain and path. A cookie that
-    // cannot be stored is left out; returns whether it went in.
+    // cannot be stored, or a new one once the jar is full, is left out; returns whether it
+    // went in.
     bool set(const Cookie& cookie);
     // Drops the cookie of the same name, domain and path, if there is one.
     void remove(const Cookie& cookie);
-
-    // Lets a libcurl easy handle read and write this jar; the jar must outlive the handle.
-    void shareWith(void* curlHandle) const;
+    // The cookies of `host` (as UrlHost gives it) and of the domains above it that share theirs
+    // with it, at most kMaxCookiesPerHost. The request's own rules (path, https, expiry) decide
+    // which of them are sent.
+    std::vector<Cookie> cookiesFor(const std::string& host) const;
 
 private:
-    struct Shared;
-    std::unique_ptr<Shared> m_shared;
+    // Domain without its leading dot, lower-cased; path; name.
+    using Key = std::tuple<std::string, std::string, std::string>;
+    static Key KeyOf(const Cookie& cookie);
+
+    mutable std::mutex m_mutex;
+    std::map<Key, Cookie> m_cookies;
 };
 
 } // namespace pg::platform

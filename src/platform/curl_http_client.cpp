@@ -1,11 +1,11 @@
 #include "platform/atomic_file.h"
-#include "platform/curl_global.h"
 #include "platform/http_client.h"
 #include "platform/url_check.h"
 
 #include <cstdio>
 #include <curl/curl.h>
 #include <memory>
+#include <mutex>
 #include <sys/socket.h>
 
 namespace pg::platform {
@@ -133,9 +133,11 @@ struct Request {
         curl_easy_setopt(h, CURLOPT_USERAGENT, identity.userAgent.c_str());
         if (!policy.referer.empty())
             curl_easy_setopt(h, CURLOPT_REFERER, policy.referer.c_str());
-        // The browser's cookies go with the request, and those its answers set are kept.
+        // The browser's cookies for the host go with the request; those its answers set are
+        // kept for its redirects only.
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
-        cookies.shareWith(h);
+        for (const Cookie& cookie : cookies.cookiesFor(UrlHost(url)))
+            curl_easy_setopt(h, CURLOPT_COOKIELIST, NetscapeLine(cookie).c_str());
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, policy.maxRedirects);
         curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
@@ -214,7 +216,10 @@ const char* AcceptHeaderFor(FetchKind kind) {
     return "*/*";
 }
 
-CurlHttpClient::CurlHttpClient(RequestIdentity identity) : m_identity(std::move(identity)) {}
+CurlHttpClient::CurlHttpClient(RequestIdentity identity) : m_identity(std::move(identity)) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 HttpResponse CurlHttpClient::doGet(const std::string& url, const FetchPolicy& policy,
                                    std::stop_token stop) {

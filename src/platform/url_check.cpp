@@ -1,5 +1,7 @@
 #include "platform/url_check.h"
 
+#include "core/text.h"
+
 #include <arpa/inet.h>
 #include <cstring>
 #include <curl/curl.h>
@@ -93,10 +95,7 @@ std::string UrlHost(const std::string& address) {
     std::string text = url ? Part(url, CURLUPART_HOST) : std::string();
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']')
         text = text.substr(1, text.size() - 2);
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    core::AsciiLowerInPlace(text);
     return text;
 }
 

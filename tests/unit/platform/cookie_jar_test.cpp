@@ -32,7 +32,7 @@ protected:
         server.server().Get("/a/b", echo);
         server.server().Get("/sets", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("Set-Cookie", "fromServer=1; Path=/");
-            res.set_content("", "text/plain");
+            res.set_redirect("/a/b");
         });
         server.start();
     }
@@ -65,9 +65,9 @@ TEST_F(CookieJarTest, requestsCarryTheCookiesThatMatchTheirAddress) {
     jar.remove(HostCookie("sid", ""));
     EXPECT_EQ(sent("/"), "");
 
-    // What an answer sets goes with the next request, as in a browser.
-    sent("/sets");
-    EXPECT_EQ(sent("/"), "fromServer=1");
+    // What an answer sets goes with its redirect, and no further: no server can fill the jar.
+    EXPECT_EQ(sent("/sets"), "deep=1; fromServer=1");
+    EXPECT_EQ(sent("/"), "");
 }
 
 TEST_F(CookieJarTest, aCookieThatCouldForgeAnotherLineIsLeftOut) {
@@ -94,6 +94,35 @@ TEST_F(CookieJarTest, cookiesChangeWhileRequestsRunOnOtherThreads) {
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(sent("/"), "n=199");
+}
+
+TEST(CookieJar, aHostGetsItsOwnCookiesAndThoseItsDomainsShareAtMostThreeHundred) {
+    CookieJar jar;
+    const auto cookie = [](std::string domain, bool shared, std::string name) {
+        Cookie c;
+        c.domain = std::move(domain);
+        c.includeSubdomains = shared;
+        c.name = std::move(name);
+        return c;
+    };
+    jar.set(cookie("b.Example.org", false, "b-only"));
+    jar.set(cookie(".example.org", true, "shared"));
+    jar.set(cookie("example.org", false, "apex-only"));
+    jar.set(cookie("other.org", true, "other"));
+    const auto names = [&jar](const std::string& host) {
+        std::vector<std::string> out;
+        for (const Cookie& c : jar.cookiesFor(host))
+            out.push_back(c.name);
+        return out;
+    };
+    EXPECT_EQ(names("a.b.example.org"), (std::vector<std::string>{"shared"}));
+    EXPECT_EQ(names("b.example.org"), (std::vector<std::string>{"b-only", "shared"}));
+    EXPECT_EQ(names("example.org"), (std::vector<std::string>{"apex-only", "shared"}));
+    EXPECT_EQ(names("notexample.org"), (std::vector<std::string>{}));
+
+    for (int i = 0; i < 400; ++i)
+        jar.set(cookie("many.org", false, "n" + std::to_string(i)));
+    EXPECT_EQ(jar.cookiesFor("many.org").size(), CookieJar::kMaxCookiesPerHost);
 }
 
 TEST(NetscapeCookiesTest, readsTheLinesCurlAndWgetWrite) {
