@@ -9,28 +9,33 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace pg::cli {
 
 namespace {
 
-// Options of the form "--name VALUE" and at most `positional` plain words.
+// Options of the form "--name VALUE", options without a value ("--name"), and at most
+// `positional` plain words.
 struct Words {
     std::map<std::string, std::string> options;
+    std::set<std::string> flags;
     std::vector<std::string> plain;
 };
 
 std::variant<Words, UsageError> SplitWords(const std::vector<std::string>& args, size_t from,
-                                           const std::vector<std::string>& known,
-                                           size_t positional) {
+                                           const std::vector<std::string>& known, size_t positional,
+                                           const std::vector<std::string>& flags = {}) {
+    const auto holds = [](const std::vector<std::string>& names, const std::string& word) {
+        return std::find(names.begin(), names.end(), word) != names.end();
+    };
     Words words;
     for (size_t i = from; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (word.starts_with("--") && word.size() > 2) {
-            bool isKnown = false;
-            for (const auto& name : known)
-                isKnown = isKnown || name == word;
-            if (!isKnown)
+        if (holds(flags, word)) {
+            words.flags.insert(word);
+        } else if (word.starts_with("--") && word.size() > 2) {
+            if (!holds(known, word))
                 return UsageError{"unknown option: " + word};
             if (i + 1 >= args.size())
                 return UsageError{word + " needs a value"};
@@ -88,12 +93,18 @@ std::variant<Request, UsageError> ParseScan(const std::vector<std::string>& args
                                words.plain.empty() ? std::nullopt : std::optional(words.plain[0])}};
 }
 
-std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& args) {
+// The extraction kinds by the names the command line gives them.
+const std::map<std::string, ExtractKind>& ExtractKinds() {
     static const std::map<std::string, ExtractKind> kinds = {
         {"text", ExtractKind::Text},   {"pictures", ExtractKind::Pictures},
         {"flash", ExtractKind::Flash}, {"other", ExtractKind::Other},
         {"css", ExtractKind::Css},
     };
+    return kinds;
+}
+
+std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& args) {
+    const auto& kinds = ExtractKinds();
     static const std::map<std::string, ExtractKind> savedKinds = {
         {"pictures", ExtractKind::Pictures},
         {"flash", ExtractKind::Flash},
@@ -104,23 +115,12 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     const auto kind = KindNamed(saveAll ? savedKinds : kinds, args[1]);
     if (!kind)
         return UsageError{"unknown kind: " + args[1]};
-    // The options without a value.
-    std::vector<std::string> rest(args);
-    const auto flag = [&rest](const char* name) {
-        const auto at = std::find(rest.begin() + 2, rest.end(), name);
-        if (at == rest.end())
-            return false;
-        rest.erase(at);
-        return true;
-    };
-    const bool scansOnly = flag("--text-only");
-    const bool verbose = flag("--verbose");
-    const bool json = flag("--json");
     // `save` saves one page's items; `extract` runs as many pages as it is given.
+    const std::vector<std::string> flags = {"--text-only", "--verbose", "--json"};
     auto split =
-        saveAll ? SplitWords(rest, 2, {"--folder", "--timeout", "--cookies"}, 1)
-                : SplitWords(rest, 2, {"--folder", "--report", "--timeout", "--input", "--cookies"},
-                             std::numeric_limits<size_t>::max());
+        saveAll ? SplitWords(args, 2, {"--folder", "--timeout", "--cookies"}, 1, flags)
+                : SplitWords(args, 2, {"--folder", "--report", "--timeout", "--input", "--cookies"},
+                             std::numeric_limits<size_t>::max(), flags);
     if (auto* error = std::get_if<UsageError>(&split))
         return *error;
     const Words& words = std::get<Words>(split);
@@ -132,9 +132,9 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     request.report = Option(words, "--report");
     request.cookieFile = Option(words, "--cookies");
     request.saveAll = saveAll;
-    request.textOnly = scansOnly;
-    request.verbose = verbose;
-    request.json = json;
+    request.textOnly = words.flags.count("--text-only") > 0;
+    request.verbose = words.flags.count("--verbose") > 0;
+    request.json = words.flags.count("--json") > 0;
     if (request.urls.empty() && !request.input)
         return UsageError{args[0] + " needs a URL"};
     for (const auto& url : request.urls) {
@@ -159,20 +159,23 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
 }
 
 std::variant<Request, UsageError> ParseLinks(const std::vector<std::string>& args) {
-    std::vector<std::string> rest(args);
-    const auto json = std::find(rest.begin() + 1, rest.end(), "--json");
-    const bool asJson = json != rest.end();
-    if (asJson)
-        rest.erase(json);
-    auto split = SplitWords(rest, 1, {}, 1);
+    auto split = SplitWords(args, 1, {}, 1, {"--json"});
     if (auto* error = std::get_if<UsageError>(&split))
         return *error;
     const Words& words = std::get<Words>(split);
-    return Request{
-        LinksRequest{words.plain.empty() ? std::nullopt : std::optional(words.plain[0]), asJson}};
+    return Request{LinksRequest{words.plain.empty() ? std::nullopt : std::optional(words.plain[0]),
+                                words.flags.count("--json") > 0}};
 }
 
 } // namespace
+
+const char* ExtractKindName(ExtractKind kind) {
+    for (const auto& [name, named] : ExtractKinds()) {
+        if (named == kind)
+            return name.c_str();
+    }
+    return "";
+}
 
 std::optional<std::string> RefusedAddress(const std::string& text) {
     if (core::TrimView(text).empty())

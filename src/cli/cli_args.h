@@ -78,6 +78,9 @@ using Request = std::variant<ResolveRequest, ScanRequest, ExtractRequest, LinksR
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& args);
 
+// The name the command line gives the kind ("pictures").
+const char* ExtractKindName(ExtractKind kind);
+
 // Why the text cannot be extracted from, or nothing when it can: only web pages and local
 // files can, written whole.
 std::optional<std::string> RefusedAddress(const std::string& text);

@@ -28,23 +28,6 @@ extract::DocKind KindOf(ExtractKind kind) {
     return extract::DocKind::None;
 }
 
-// The kind as the command line names it.
-const char* KindName(ExtractKind kind) {
-    switch (kind) {
-    case ExtractKind::Text:
-        return "text";
-    case ExtractKind::Pictures:
-        return "pictures";
-    case ExtractKind::Flash:
-        return "flash";
-    case ExtractKind::Css:
-        return "css";
-    case ExtractKind::Other:
-        break;
-    }
-    return "other";
-}
-
 const char* StatusName(save::SaveOutcome::Kind kind) {
     switch (kind) {
     case save::SaveOutcome::Kind::Saved:
@@ -137,8 +120,9 @@ void PageRun::printFailures(const std::vector<extract::FetchFailure>& failures) 
 
 void PageRun::printList(const std::vector<std::string>& addresses) {
     for (const auto& address : addresses)
-        m_output.print(m_request.json ? ItemLine(m_address, KindName(m_request.kind), address)
-                                      : TerminalAddress(address));
+        m_output.print(m_request.json
+                           ? ItemLine(m_address, ExtractKindName(m_request.kind), address)
+                           : TerminalAddress(address));
 }
 
 // Saves every found item as save-all does, on a worker, then prints each outcome.
@@ -173,25 +157,19 @@ void PageRun::printOutcomes(const std::vector<save::SaveOutcome>& outcomes) {
     if (m_ended)
         return;
     for (const auto& outcome : outcomes) {
-        if (outcome.kind == save::SaveOutcome::Kind::Failed)
-            m_someFailed = true;
+        const bool saved = outcome.kind == save::SaveOutcome::Kind::Saved;
+        const bool failed = outcome.kind == save::SaveOutcome::Kind::Failed;
+        m_someFailed = m_someFailed || failed;
+        const std::string status = StatusName(outcome.kind);
         if (m_request.json) {
-            m_output.print(OutcomeLine(outcome.address, StatusName(outcome.kind), outcome.path,
-                                       outcome.reason));
+            m_output.print(OutcomeLine(outcome.address, status, outcome.path, outcome.reason));
             continue;
         }
-        switch (outcome.kind) {
-        case save::SaveOutcome::Kind::Saved:
-            m_output.print("saved\t" + TerminalAddress(outcome.path));
-            break;
-        case save::SaveOutcome::Kind::Skipped:
-            m_output.print("skipped\t" + TerminalAddress(outcome.address));
-            break;
-        case save::SaveOutcome::Kind::Failed:
-            m_output.print("failed\t" + TerminalAddress(outcome.address) + '\t' +
-                           TerminalText(outcome.reason));
-            break;
-        }
+        // A saved file is named by where it went, the others by their address.
+        std::string line = status + '\t' + TerminalAddress(saved ? outcome.path : outcome.address);
+        if (failed)
+            line += '\t' + TerminalText(outcome.reason);
+        m_output.print(line);
     }
     end(m_someFailed ? kSomeItemsFailed : kSucceeded);
 }
