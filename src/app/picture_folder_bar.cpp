@@ -13,14 +13,6 @@
 
 namespace pg::app {
 
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
 PictureFolderBar::PictureFolderBar(PictureFolderBarServices services, QWidget* parent)
     : QObject(parent), m_services(std::move(services)) {
     m_open = new QPushButton(QString::fromUtf8("打开目录"), parent);
@@ -43,7 +35,7 @@ std::string PictureFolderBar::text() const {
 }
 
 void PictureFolderBar::setText(const std::string& text) {
-    m_box->setText(Q(text));
+    m_box->setText(QString::fromStdString(text));
 }
 
 std::optional<std::string> PictureFolderBar::folderOfBox() const {

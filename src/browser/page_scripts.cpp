@@ -4,24 +4,20 @@ namespace pg::browser {
 
 namespace {
 
-std::string Utf8(const QString& text) {
-    return text.toUtf8().toStdString();
-}
-
 extract::FrameDocument FrameTree(const QVariant& value) {
     const QVariantMap map = value.toMap();
     extract::FrameDocument node;
     node.loaded = map.value("loaded").toBool();
-    node.url = Utf8(map.value("url").toString());
+    node.url = map.value("url").toString().toStdString();
     for (const QVariant& child : map.value("frames").toList())
         node.frames.push_back(FrameTree(child));
     return node;
 }
 
-std::vector<std::string> Utf8List(const QVariant& value) {
+std::vector<std::string> StringList(const QVariant& value) {
     std::vector<std::string> out;
     for (const QVariant& item : value.toList())
-        out.push_back(Utf8(item.toString()));
+        out.push_back(item.toString().toStdString());
     return out;
 }
 
@@ -165,15 +161,15 @@ extract::PageSnapshot DecodeDocument(const QVariant& answer, extract::PageSnapsh
     const QVariantMap map = answer.toMap();
     snapshot.hasBody = map.value("hasBody").toBool();
     if (snapshot.hasBody) {
-        snapshot.source = Utf8(map.value("source").toString());
-        snapshot.title = Utf8(map.value("title").toString());
-        snapshot.bodyText = Utf8(map.value("text").toString());
+        snapshot.source = map.value("source").toString().toStdString();
+        snapshot.title = map.value("title").toString().toStdString();
+        snapshot.bodyText = map.value("text").toString().toStdString();
     }
-    snapshot.links = Utf8List(map.value("links"));
+    snapshot.links = StringList(map.value("links"));
     snapshot.frameTree = FrameTree(map.value("frameTree"));
-    snapshot.documentPictures = Utf8List(map.value("pictures"));
-    snapshot.documentFlash = Utf8List(map.value("flash"));
-    snapshot.documentStyleSheets = Utf8List(map.value("sheets"));
+    snapshot.documentPictures = StringList(map.value("pictures"));
+    snapshot.documentFlash = StringList(map.value("flash"));
+    snapshot.documentStyleSheets = StringList(map.value("sheets"));
     return snapshot;
 }
 

@@ -17,14 +17,6 @@ Q_LOGGING_CATEGORY(lcWebView, "pagegleaner.webview", QtInfoMsg)
 
 namespace pg::browser {
 
-namespace {
-
-std::string Utf8(const QString& text) {
-    return text.toUtf8().toStdString();
-}
-
-} // namespace
-
 // The view's page: script dialogs are answered at once.
 class PageView::Page : public QWebEnginePage {
 public:
@@ -133,7 +125,7 @@ void PageView::navigate(const std::string& address) {
 }
 
 std::string PageView::locationUrl() const {
-    return Utf8(url().toString(QUrl::FullyEncoded));
+    return url().toString(QUrl::FullyEncoded).toStdString();
 }
 
 void PageView::loadText(const std::string& html, const std::string& baseUrl) {
