@@ -50,12 +50,27 @@ QString ReadDocumentScript() {
       try { url = new URL(value, doc.baseURI).href; } catch (e) { return; }
       if (!l.seen.has(url)) { l.seen.add(url); l.items.push(url); }
     }
-    function candidates(doc, srcset) {
+    var groups = [];
+    function candidates(doc, srcset, group) {
       if (!srcset) return;
       srcset.split(',').forEach(function (c) {
         var u = c.trim().split(/\s+/)[0];
         if (u) add(pictures, doc, u);
+        if (u && group) try { group.push(new URL(u, doc.baseURI).href); } catch (e) {}
       });
+    }
+    // The sizes one picture is offered in: its src and every srcset of it and its <picture>.
+    function offered(doc, img) {
+      var group = [];
+      try { if (img.getAttribute('src')) group.push(new URL(img.getAttribute('src'), doc.baseURI).href); } catch (e) {}
+      candidates(doc, img.getAttribute('srcset'), group);
+      var parent = img.parentElement;
+      if (parent && parent.localName === 'picture')
+        parent.querySelectorAll('source').forEach(function (s) {
+          candidates(doc, s.getAttribute('srcset'), group);
+        });
+      group = group.filter(function (u, i) { return group.indexOf(u) === i; });
+      if (group.length > 1 && groups.length < 5000) groups.push(group);
     }
     var props = ['background-image', 'border-image-source', 'list-style-image', 'content'];
     function styles(doc, el) {
@@ -79,6 +94,7 @@ QString ReadDocumentScript() {
           add(pictures, doc, el.currentSrc);
           add(pictures, doc, el.getAttribute('src'));
           candidates(doc, el.getAttribute('srcset'));
+          offered(doc, el);
         } else if (tag === 'source' && el.parentElement && el.parentElement.localName === 'picture') {
           candidates(doc, el.getAttribute('srcset'));
         } else if (tag === 'input' && attr(el, 'type') === 'image') {
@@ -135,6 +151,7 @@ QString ReadDocumentScript() {
     r.pictures = pictures.items;
     r.flash = flash.items;
     r.sheets = sheets.items;
+    r.groups = groups;
   }
   function walk(doc) {
     var node = { loaded: true, url: String(doc.location.href), frames: [] };
@@ -170,6 +187,8 @@ extract::PageSnapshot DecodeDocument(const QVariant& answer, extract::PageSnapsh
     snapshot.documentPictures = StringList(map.value("pictures"));
     snapshot.documentFlash = StringList(map.value("flash"));
     snapshot.documentStyleSheets = StringList(map.value("sheets"));
+    for (const QVariant& group : map.value("groups").toList())
+        snapshot.pictureGroups.push_back(StringList(group));
     return snapshot;
 }
 

@@ -32,6 +32,8 @@ const char* StatusName(save::SaveOutcome::Kind kind) {
     switch (kind) {
     case save::SaveOutcome::Kind::Saved:
         return "saved";
+    case save::SaveOutcome::Kind::Same:
+        return "same";
     case save::SaveOutcome::Kind::Skipped:
         return "skipped";
     case save::SaveOutcome::Kind::Failed:
@@ -165,10 +167,13 @@ void PageRun::printOutcomes(const std::vector<save::SaveOutcome>& outcomes) {
             m_output.print(OutcomeLine(outcome.address, status, outcome.path, outcome.reason));
             continue;
         }
-        // A saved file is named by where it went, the others by their address.
+        // A saved file is named by where it went, the others by their address; one already
+        // there by its address and the file it equals.
         std::string line = status + '\t' + TerminalAddress(saved ? outcome.path : outcome.address);
         if (failed)
             line += '\t' + TerminalText(outcome.reason);
+        if (outcome.kind == save::SaveOutcome::Kind::Same)
+            line += '\t' + TerminalAddress(outcome.path);
         m_output.print(line);
     }
     end(m_someFailed ? kSomeItemsFailed : kSucceeded);

@@ -39,8 +39,17 @@ void ExtractPictures(const PageSnapshot& page, PageLists& lists, const HarvestSe
     ScanPagePictures(ReadPageSource(page), ReadPageUrl(page), services.step, lists);
     HarvestStyleSheetPictures(page, services, lists);
     HarvestFramePictures(page, services, lists);
-    if (services.documentPass)
+    if (services.documentPass) {
         AddDocumentFinds(page.documentPictures, ListKind::Picture, page, lists);
+        for (const auto& group : page.pictureGroups) {
+            std::vector<std::string> listed;
+            for (const auto& address : group)
+                if (IsAlreadyListed(ListKind::Picture, address, lists))
+                    listed.push_back(address);
+            if (listed.size() > 1)
+                lists.PictureGroups.push_back(std::move(listed));
+        }
+    }
     result.report = ComposePictureReport(lists);
     result.savedFilesChanged = true;
 }

@@ -14,7 +14,7 @@ PageLists::PageLists(const PageLists& other)
     : CurrentPageText(other.CurrentPageText), PictureList(Copy(other.PictureList)),
       PictureListCopy(Copy(other.PictureListCopy)), FlashList(Copy(other.FlashList)),
       CssList(Copy(other.CssList)), OtherResourceList(Copy(other.OtherResourceList)),
-      FoundIn(other.FoundIn) {}
+      FoundIn(other.FoundIn), PictureGroups(other.PictureGroups) {}
 
 PageLists& PageLists::operator=(const PageLists& other) {
     if (this != &other)
@@ -38,6 +38,7 @@ void PageLists::clearPictures() {
         throw ListsNotCreated();
     PictureList->clear();
     PictureListCopy->clear();
+    PictureGroups.clear();
 }
 
 AddressList& PageLists::listOf(ListKind kind) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace pg::extract {
 
@@ -40,6 +41,9 @@ struct PageLists {
     // The document each listed address was found in (the page, a frame, a style sheet): its
     // fetch names it as the Referer, as the browser would.
     std::unordered_map<std::string, std::string> FoundIn;
+    // Pictures the page offers as sizes of one picture (the candidates of one srcset or
+    // <picture>), each group as listed addresses.
+    std::vector<std::vector<std::string>> PictureGroups;
 
     bool listsExist() const;
 

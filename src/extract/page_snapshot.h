@@ -32,6 +32,9 @@ struct PageSnapshot {
     std::vector<std::string> documentPictures;
     std::vector<std::string> documentFlash;
     std::vector<std::string> documentStyleSheets;
+    // The candidates of each srcset or <picture> that offers more than one: sizes of one
+    // picture, as absolute addresses.
+    std::vector<std::vector<std::string>> pictureGroups;
 };
 
 } // namespace pg::extract

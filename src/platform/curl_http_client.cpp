@@ -2,10 +2,14 @@
 #include "platform/http_client.h"
 #include "platform/url_check.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <sys/socket.h>
 
 namespace pg::platform {
@@ -46,6 +50,7 @@ struct FileSink {
     long long limit;
     long long written = 0;
     bool tooLarge = false;
+    DigestStream digest;
 };
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* target) {
@@ -56,7 +61,53 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* target) {
         return 0; // libcurl ends the transfer
     }
     sink->written += static_cast<long long>(bytes);
+    sink->digest.update({data, bytes});
     return std::fwrite(data, 1, bytes, sink->file);
+}
+
+// Where a probe's body goes: the first bytes only; the transfer ends once they are in.
+struct HeadSink {
+    std::string* head;
+    size_t limit;
+    bool full = false;
+};
+
+size_t AppendToHead(char* data, size_t size, size_t count, void* target) {
+    auto* sink = static_cast<HeadSink*>(target);
+    const size_t bytes = size * count;
+    const size_t room = sink->limit - sink->head->size();
+    sink->head->append(data, std::min(bytes, room));
+    if (bytes >= room) {
+        sink->full = true;
+        return 0; // enough: libcurl ends the transfer
+    }
+    return bytes;
+}
+
+// The whole size a ranged answer names ("Content-Range: bytes 0-65535/1234567"); the last
+// answer's, as redirects pass by.
+size_t ReadContentRange(char* data, size_t size, size_t count, void* target) {
+    auto* total = static_cast<long long*>(target);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/"))
+        *total = -1;
+    constexpr std::string_view kName = "content-range:";
+    if (line.size() > kName.size()) {
+        std::string name(line.substr(0, kName.size()));
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == kName) {
+            const size_t slash = line.rfind('/');
+            if (slash != std::string_view::npos) {
+                const std::string digits(line.substr(slash + 1));
+                char* end = nullptr;
+                const long long value = std::strtoll(digits.c_str(), &end, 10);
+                if (end != digits.c_str() && value >= 0)
+                    *total = value;
+            }
+        }
+    }
+    return size * count;
 }
 
 // Opens each connection's socket, unless it would reach this machine's own servers for a page
@@ -232,9 +283,9 @@ HttpResponse CurlHttpClient::doGet(const std::string& url, const FetchPolicy& po
     return response;
 }
 
-void CurlHttpClient::doDownload(const std::string& url, const std::string& path,
+bool CurlHttpClient::doDownload(const std::string& url, const std::string& path,
                                 const FetchPolicy& policy, const DownloadProgress& progress,
-                                std::stop_token stop) {
+                                std::stop_token stop, const KeepDownload& keep) {
     std::unique_ptr<AtomicFile> file;
     try {
         file = std::make_unique<AtomicFile>(path);
@@ -243,11 +294,50 @@ void CurlHttpClient::doDownload(const std::string& url, const std::string& path,
     }
     Request request(url, policy, m_identity, m_cookies, std::move(stop));
     request.progress.progress = &progress;
-    FileSink sink{file->stream(), policy.maxSaveBytes};
+    FileSink sink{file->stream(), policy.maxSaveBytes, 0, false, {}};
     request.sendBodyTo(WriteToFile, &sink, policy.maxSaveBytes, &sink.tooLarge);
     request.perform(url);
+    if (keep && !keep({sink.written, sink.digest.digest()}))
+        return false; // the temporary file goes with `file`
     if (!file->commit())
         throw FetchError(path + ": cannot write", FetchFailure::CannotWrite);
+    return true;
+}
+
+ProbeAnswer CurlHttpClient::doProbe(const std::string& url, const FetchPolicy& policy,
+                                    size_t maxBytes, std::stop_token stop) {
+    Request request(url, policy, m_identity, m_cookies, std::move(stop));
+    ProbeAnswer answer;
+    HeadSink sink{&answer.head, maxBytes};
+    CURL* h = request.handle.get();
+    const std::string range = "0-" + std::to_string(maxBytes == 0 ? 0 : maxBytes - 1);
+    curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendToHead);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    long long rangeTotal = -1;
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, ReadContentRange);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &rangeTotal);
+    // Unencoded, so a cut answer's announced length is the resource's size.
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, nullptr);
+    try {
+        request.perform(url);
+    } catch (const FetchError& e) {
+        if (!(sink.full && e.cause == FetchFailure::CannotWrite))
+            throw; // ended by the sink once it had enough: that is no failure
+    }
+    answer.contentType = request.contentType();
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t length = -1;
+    curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    // Fewer bytes than asked for from the start: that was all of it.
+    if (!sink.full)
+        answer.totalBytes = static_cast<long long>(answer.head.size());
+    else if (status == 206)
+        answer.totalBytes = rangeTotal;
+    else if (length >= 0)
+        answer.totalBytes = length; // a whole answer cut short: its announced length
+    return answer;
 }
 
 } // namespace pg::platform

@@ -5,6 +5,7 @@
 // redirect that names no destination) as a failure and ends soon after its stop token is
 // triggered, so no request can hang the program.
 
+#include "platform/content_digest.h"
 #include "platform/cookie_jar.h"
 
 #include <functional>
@@ -87,6 +88,21 @@ struct HttpResponse {
 // Bytes received so far and the expected total (0 when unknown).
 using DownloadProgress = std::function<void(long long received, long long total)>;
 
+// A finished download before it is put in place: its size and the digest of its bytes.
+struct DownloadedBody {
+    long long bytes = 0;
+    ContentDigest digest;
+};
+// Whether a finished download is put in place (true) or dropped, leaving the folder as it was.
+using KeepDownload = std::function<bool(const DownloadedBody&)>;
+
+// The beginning of a resource, and what the answer tells of the whole.
+struct ProbeAnswer {
+    std::string head;          // the first bytes, at most as many as were asked for
+    long long totalBytes = -1; // the whole resource's size; -1 when the answer does not tell
+    std::string contentType;
+};
+
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
@@ -97,19 +113,28 @@ public:
         return doGet(url, policy, stop);
     }
     // Writes the resource to `path`: into a temporary file in the same folder, renamed into
-    // place only when complete, so a failure leaves no file and keeps an older one. Throws
-    // FetchError.
-    void download(const std::string& url, const std::string& path, const FetchPolicy& policy,
-                  const DownloadProgress& progress = {}, std::stop_token stop = {}) {
-        doDownload(url, path, policy, progress, stop);
+    // place only when complete and when `keep` (if given) says so, so a failure leaves no file
+    // and keeps an older one. Whether the file was put in place; throws FetchError.
+    bool download(const std::string& url, const std::string& path, const FetchPolicy& policy,
+                  const DownloadProgress& progress = {}, std::stop_token stop = {},
+                  const KeepDownload& keep = {}) {
+        return doDownload(url, path, policy, progress, stop, keep);
+    }
+    // The first `maxBytes` of a resource, asked for with a Range request; a server that sends
+    // the whole of it is read only that far. Throws FetchError, as get does.
+    ProbeAnswer probe(const std::string& url, const FetchPolicy& policy, size_t maxBytes,
+                      std::stop_token stop = {}) {
+        return doProbe(url, policy, maxBytes, stop);
     }
 
 protected:
     virtual HttpResponse doGet(const std::string& url, const FetchPolicy& policy,
                                std::stop_token stop) = 0;
-    virtual void doDownload(const std::string& url, const std::string& path,
+    virtual bool doDownload(const std::string& url, const std::string& path,
                             const FetchPolicy& policy, const DownloadProgress& progress,
-                            std::stop_token stop) = 0;
+                            std::stop_token stop, const KeepDownload& keep) = 0;
+    virtual ProbeAnswer doProbe(const std::string& url, const FetchPolicy& policy, size_t maxBytes,
+                                std::stop_token stop) = 0;
 };
 
 // Who a request says it comes from. The program speaks as its embedded browser does (the
@@ -133,8 +158,11 @@ public:
 protected:
     HttpResponse doGet(const std::string& url, const FetchPolicy& policy,
                        std::stop_token stop) override;
-    void doDownload(const std::string& url, const std::string& path, const FetchPolicy& policy,
-                    const DownloadProgress& progress, std::stop_token stop) override;
+    bool doDownload(const std::string& url, const std::string& path, const FetchPolicy& policy,
+                    const DownloadProgress& progress, std::stop_token stop,
+                    const KeepDownload& keep) override;
+    ProbeAnswer doProbe(const std::string& url, const FetchPolicy& policy, size_t maxBytes,
+                        std::stop_token stop) override;
 
 private:
     RequestIdentity m_identity;

@@ -1,12 +1,13 @@
 #include "save/batch_saver.h"
 
+#include "core/host_scheduler.h"
 #include "core/save_name.h"
 #include "platform/url_check.h"
+#include "save/same_files.h"
 #include "save/saving_rules.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -14,53 +15,39 @@ namespace pg::save {
 
 namespace {
 
-// Hands out the next address whose host has room, in list order as far as the hosts allow.
-class Scheduler {
+// Lets the items of a batch compare their bytes with the folder one after another in list
+// order, while their downloads run side by side: which of two equal downloads is written, and
+// under which name, is then what saving them one by one gives.
+class InTurn {
 public:
-    Scheduler(const std::vector<std::string>& hosts, int perHost)
-        : m_hosts(hosts), m_perHost(perHost), m_taken(hosts.size(), false) {}
+    explicit InTurn(size_t count) : m_finished(count, false) {}
 
-    // The index of the next address to save, or hosts.size() when none is left.
-    size_t take(const std::stop_token& stop) {
+    // Waits until every item before `index` is finished; throws a cancelled FetchError when
+    // `stop` comes first.
+    void wait(size_t index, std::stop_token stop) {
         std::unique_lock lock(m_mutex);
-        while (true) {
-            bool pending = false;
-            for (size_t i = m_first; i < m_hosts.size(); ++i) {
-                if (m_taken[i])
-                    continue;
-                pending = true;
-                if (stop.stop_requested() || m_busy[m_hosts[i]] < m_perHost) {
-                    m_taken[i] = true;
-                    ++m_busy[m_hosts[i]];
-                    while (m_first < m_taken.size() && m_taken[m_first])
-                        ++m_first;
-                    return i;
-                }
-            }
-            if (!pending)
-                return m_hosts.size();
-            m_freed.wait(lock);
-        }
+        if (!m_turn.wait(lock, stop, [&] { return m_next >= index; }))
+            throw platform::FetchError("cancelled", platform::FetchFailure::Cancelled);
     }
 
-    void done(size_t index) {
+    void finish(size_t index) {
         std::lock_guard lock(m_mutex);
-        --m_busy[m_hosts[index]];
-        m_freed.notify_all();
+        m_finished[index] = true;
+        while (m_next < m_finished.size() && m_finished[m_next])
+            ++m_next;
+        m_turn.notify_all();
     }
 
 private:
-    const std::vector<std::string>& m_hosts;
-    const int m_perHost;
-    std::vector<bool> m_taken;
-    size_t m_first = 0;
-    std::map<std::string, int> m_busy;
     std::mutex m_mutex;
-    std::condition_variable m_freed;
+    std::condition_variable_any m_turn;
+    std::vector<bool> m_finished;
+    size_t m_next = 0;
 };
 
 SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>& name,
-                    const std::string& folder, const BatchServices& services,
+                    const std::string& folder, FolderContents& contents,
+                    const BatchServices& services, const std::function<void()>& waitTurn = {},
                     const platform::DownloadProgress& progress = {}) {
     SaveOutcome outcome;
     outcome.address = address;
@@ -83,9 +70,20 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
     if (const auto source = services.foundIn.find(address); source != services.foundIn.end())
         policy.referer = platform::RefererFor(source->second, address);
     try {
-        services.http->download(address, path, policy, progress, services.stop);
-        outcome.kind = SaveOutcome::Kind::Saved;
-        outcome.path = path;
+        std::optional<std::string> same;
+        const auto keep = [&](const platform::DownloadedBody& body) {
+            if (waitTurn)
+                waitTurn();
+            same = contents.sameAs(body, path);
+            return !same;
+        };
+        if (services.http->download(address, path, policy, progress, services.stop, keep)) {
+            outcome.kind = SaveOutcome::Kind::Saved;
+            outcome.path = path;
+        } else {
+            outcome.kind = SaveOutcome::Kind::Same;
+            outcome.path = same.value_or(path);
+        }
     } catch (const platform::FetchError& e) {
         outcome.reason = e.what();
         outcome.cause = e.cause;
@@ -98,7 +96,8 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
 
 SaveOutcome SaveAddress(const std::string& address, const std::string& folder,
                         const BatchServices& services, const platform::DownloadProgress& progress) {
-    return SaveOne(address, core::SaveName(address), folder, services, progress);
+    FolderContents contents(folder);
+    return SaveOne(address, core::SaveName(address), folder, contents, services, {}, progress);
 }
 
 std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
@@ -108,12 +107,16 @@ std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
     for (const auto& address : addresses)
         hosts.push_back(HostOf(address));
     std::vector<SaveOutcome> outcomes(addresses.size());
-    Scheduler scheduler(hosts, std::max(1, services.perHost));
+    core::HostScheduler scheduler(hosts, std::max(1, services.perHost));
     std::atomic<size_t> finished{0};
+    FolderContents contents(folder);
+    InTurn turns(addresses.size());
     auto worker = [&] {
         for (size_t i = scheduler.take(services.stop); i < addresses.size();
              i = scheduler.take(services.stop)) {
-            outcomes[i] = SaveOne(addresses[i], names[i], folder, services);
+            outcomes[i] = SaveOne(addresses[i], names[i], folder, contents, services,
+                                  [&] { turns.wait(i, services.stop); });
+            turns.finish(i);
             scheduler.done(i);
             const size_t done = ++finished;
             if (services.progress)
@@ -130,13 +133,18 @@ std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
     return outcomes;
 }
 
-std::string BatchSummary(const std::vector<SaveOutcome>& outcomes) {
+std::string BatchSummary(const std::vector<SaveOutcome>& outcomes, size_t notChosen) {
     int saved = 0, failed = 0;
     for (const auto& outcome : outcomes) {
-        saved += outcome.kind == SaveOutcome::Kind::Saved;
+        saved +=
+            outcome.kind == SaveOutcome::Kind::Saved || outcome.kind == SaveOutcome::Kind::Same;
         failed += outcome.kind == SaveOutcome::Kind::Failed;
     }
-    return "已保存 " + std::to_string(saved) + " 个文件，" + std::to_string(failed) + " 个失败";
+    std::string summary =
+        "已保存 " + std::to_string(saved) + " 个文件，" + std::to_string(failed) + " 个失败";
+    if (notChosen > 0)
+        summary += "，" + std::to_string(notChosen) + " 个未选";
+    return summary;
 }
 
 } // namespace pg::save

@@ -16,10 +16,11 @@
 namespace pg::save {
 
 struct SaveOutcome {
-    enum class Kind { Saved, Skipped, Failed };
+    // Same: the bytes equal a file already in the folder, which was left as it was.
+    enum class Kind { Saved, Same, Skipped, Failed };
     Kind kind = Kind::Failed;
     std::string address;
-    std::string path;   // the saved file, for Saved
+    std::string path;   // the saved file, for Saved; the file it equals, for Same
     std::string reason; // why, for Failed, in English, for logs and the command line
     platform::FetchFailure cause = platform::FetchFailure::Other; // for Failed
     long status = 0; // the HTTP status of a failure that had one
@@ -39,17 +40,20 @@ struct BatchServices {
 };
 
 // Saves one address into the folder under its SaveName, replacing a file of that name: a
-// click save. A page or an archive is skipped. `progress` hears of the bytes as they come.
+// click save. A page or an archive is skipped, and a download equal to a file in the folder is
+// not written. `progress` hears of the bytes as they come.
 SaveOutcome SaveAddress(const std::string& address, const std::string& folder,
                         const BatchServices& services,
                         const platform::DownloadProgress& progress = {});
 
 // Saves the addresses into the folder under their batch names (BatchNames). Pages and
-// archives are skipped; an address without a usable name fails.
+// archives are skipped; an address without a usable name fails. A download whose bytes equal a
+// file in the folder, one saved before or earlier in this batch, is not written again.
 std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
                                    const std::string& folder, const BatchServices& services);
 
-// The hint after a save-all: "已保存 N 个文件，M 个失败".
-std::string BatchSummary(const std::vector<SaveOutcome>& outcomes);
+// The hint after a save-all: "已保存 N 个文件，M 个失败", a file found already there counted as
+// saved; when `notChosen` items of the list were left out, "，K 个未选" follows.
+std::string BatchSummary(const std::vector<SaveOutcome>& outcomes, size_t notChosen = 0);
 
 } // namespace pg::save

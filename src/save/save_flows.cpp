@@ -56,6 +56,8 @@ void SaveFlows::saveAddress(const std::string& address, const std::string& folde
                 const std::string hint = kSavedToHint + outcome.path;
                 m_view.showHint(hint);
                 m_view.showMessage(hint);
+            } else if (outcome.kind == SaveOutcome::Kind::Same) {
+                m_view.showHint(kSameFileHint + outcome.path);
             } else if (outcome.kind == SaveOutcome::Kind::Failed) {
                 m_view.log("save failed: " + outcome.reason, true);
                 m_view.showHint(FailedSaveHint(outcome));

@@ -15,6 +15,8 @@
 namespace pg::save {
 
 inline constexpr const char* kSavedToHint = "已保存到";
+// A click save whose file is already in the folder, under this or another name.
+inline constexpr const char* kSameFileHint = "文件夹里已有相同的文件：";
 inline constexpr const char* kSaveFailedHint = "保存失败：";
 
 // What the flows show: the window's hint line, message box, progress bar and saved-file list.

@@ -28,9 +28,14 @@ protected:
         return answer->second;
     }
 
-    void doDownload(const std::string& url, const std::string&, const platform::FetchPolicy&,
-                    const platform::DownloadProgress&, std::stop_token) override {
+    bool doDownload(const std::string& url, const std::string&, const platform::FetchPolicy&,
+                    const platform::DownloadProgress&, std::stop_token,
+                    const platform::KeepDownload&) override {
         throw platform::FetchError(url + ": downloads are not served here");
+    }
+    platform::ProbeAnswer doProbe(const std::string& url, const platform::FetchPolicy&, size_t,
+                                  std::stop_token) override {
+        throw platform::FetchError(url + ": probes are not served here");
     }
 
 public:

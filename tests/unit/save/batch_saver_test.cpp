@@ -120,3 +120,39 @@ TEST_F(BatchSaverTest, localFilesOnlyForALocalPageAndNeverThroughARedirect) {
     EXPECT_EQ(outcomes[1].kind, SaveOutcome::Kind::Failed) << "a redirect never reaches a file";
     EXPECT_FALSE(std::filesystem::exists(folder.file("to-local.png")));
 }
+
+TEST_F(BatchSaverTest, equalBytesAreWrittenOnceAcrossTheBatchAndAcrossSaves) {
+    // Two addresses with the same bytes, another with other bytes, and a file already in the
+    // folder under a name of its own that equals the third.
+    server.server().Get(R"(/same/(\d)\.png)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("the same picture", "image/png");
+    });
+    TempFolder::Write(folder.file("mine.png"), "picture b");
+    TempFolder::Write(folder.file("same-size.png"), "picture c"); // equal size, other bytes
+    const std::vector<std::string> addresses = {server.url("/same/1.png"),
+                                                server.url("/same/2.png"), server.url("/b/x.png")};
+    auto outcomes = SaveBatch(addresses, folder.path().string(), services);
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[0].kind, SaveOutcome::Kind::Saved);
+    EXPECT_EQ(outcomes[1].kind, SaveOutcome::Kind::Same);
+    EXPECT_EQ(outcomes[1].path, folder.file("1.png"));
+    EXPECT_EQ(outcomes[2].kind, SaveOutcome::Kind::Same);
+    EXPECT_EQ(outcomes[2].path, folder.file("mine.png"));
+    EXPECT_EQ(BatchSummary(outcomes), "已保存 3 个文件，0 个失败");
+    EXPECT_EQ(BatchSummary(outcomes, 4), "已保存 3 个文件，0 个失败，4 个未选");
+
+    // A second save of the same page adds nothing; a changed picture replaces its file.
+    const auto countFiles = [&] {
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(folder.path()))
+            ++files;
+        return files;
+    };
+    EXPECT_EQ(countFiles(), 3u);
+    outcomes = SaveBatch(addresses, folder.path().string(), services);
+    for (const auto& outcome : outcomes)
+        EXPECT_EQ(outcome.kind, SaveOutcome::Kind::Same) << outcome.address;
+    EXPECT_EQ(countFiles(), 3u);
+    EXPECT_EQ(TempFolder::Read(folder.file("same-size.png")), "picture c");
+}

@@ -5,6 +5,7 @@
 #include "support/test_server.h"
 
 #include <atomic>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -74,13 +75,14 @@ TEST_F(SaverTest, requestsRunInTurnAndReportOnTheOwnersThread) {
     });
     EXPECT_EQ(saver->pending(), 3u);
     ASSERT_TRUE(owner.runUntil([&] { return order.size() == 3; }));
+    // The batch's third address equals its first, and the last click save equals the batch's
+    // second file: neither is written again, and the click names the file it equals.
     EXPECT_EQ(order, (std::vector<std::string>{"click " + folder.file("big.bin"), "all 3",
-                                               "click " + folder.file("x.png")}));
+                                               "click " + folder.file("x (2).png")}));
     EXPECT_EQ(saver->pending(), 0u);
-    // The last click save replaced the save-all's "x.png"; the batch's own names stay.
-    EXPECT_EQ(TempFolder::Read(folder.file("x.png")), "picture b");
+    EXPECT_EQ(TempFolder::Read(folder.file("x.png")), "picture a");
     EXPECT_EQ(TempFolder::Read(folder.file("x (2).png")), "picture b");
-    EXPECT_EQ(TempFolder::Read(folder.file("x (3).png")), "picture a");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("x (3).png")));
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back(), std::make_pair(1LL << 20, 1LL << 20));
     EXPECT_LE(steps.size(), 1001u) << "a thousandth at most per report";
