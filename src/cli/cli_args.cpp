@@ -70,6 +70,46 @@ std::optional<int> PositiveSeconds(const std::string& text) {
     return seconds;
 }
 
+// A side of at least 1 and at most 100000 pixels.
+std::optional<int> Pixels(const std::string& text) {
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int pixels = std::stoi(text);
+    return pixels >= 1 && pixels <= 100000 ? std::optional(pixels) : std::nullopt;
+}
+
+// The picture filter `save` was given; nothing when it was given none.
+std::optional<std::variant<details::PictureFilter, UsageError>> ReadFilter(const Words& words) {
+    details::PictureFilter filter;
+    bool given = false;
+    for (const auto& [name, side] : {std::pair("--min-width", &filter.minWidth),
+                                     std::pair("--min-height", &filter.minHeight)}) {
+        if (const auto value = Option(words, name)) {
+            const auto pixels = Pixels(*value);
+            if (!pixels)
+                return UsageError{std::string(name) +
+                                  " takes a whole number of pixels from 1 to 100000"};
+            *side = *pixels;
+            given = true;
+        }
+    }
+    if (const auto types = Option(words, "--type")) {
+        const auto bits = details::ParseTypeBits(*types);
+        if (!bits)
+            return UsageError{"--type takes a list of jpeg, png, gif, webp, avif, svg, other"};
+        filter.types = *bits;
+        given = true;
+    }
+    if (words.flags.count("--largest") > 0) {
+        filter.largestOnly = true;
+        given = true;
+    }
+    if (!given)
+        return std::nullopt;
+    return filter;
+}
+
 std::variant<Request, UsageError> ParseScan(const std::vector<std::string>& args) {
     static const std::map<std::string, ScanKind> kinds = {
         {"pictures", ScanKind::Pictures},
@@ -116,9 +156,13 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     if (!kind)
         return UsageError{"unknown kind: " + args[1]};
     // `save` saves one page's items; `extract` runs as many pages as it is given.
-    const std::vector<std::string> flags = {"--text-only", "--verbose", "--json"};
+    std::vector<std::string> flags = {"--text-only", "--verbose", "--json"};
+    flags.push_back(saveAll ? "--largest" : "--details");
     auto split =
-        saveAll ? SplitWords(args, 2, {"--folder", "--timeout", "--cookies"}, 1, flags)
+        saveAll ? SplitWords(args, 2,
+                             {"--folder", "--timeout", "--cookies", "--min-width", "--min-height",
+                              "--type"},
+                             1, flags)
                 : SplitWords(args, 2, {"--folder", "--report", "--timeout", "--input", "--cookies"},
                              std::numeric_limits<size_t>::max(), flags);
     if (auto* error = std::get_if<UsageError>(&split))
@@ -135,6 +179,17 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     request.textOnly = words.flags.count("--text-only") > 0;
     request.verbose = words.flags.count("--verbose") > 0;
     request.json = words.flags.count("--json") > 0;
+    request.details = words.flags.count("--details") > 0;
+    if (request.details && request.kind != ExtractKind::Pictures)
+        return UsageError{"--details tells of pictures only"};
+    if (auto filter = ReadFilter(words)) {
+        if (auto* error = std::get_if<UsageError>(&*filter))
+            return *error;
+        if (request.kind != ExtractKind::Pictures)
+            return UsageError{
+                "--min-width, --min-height, --type and --largest filter pictures only"};
+        request.filter = std::get<details::PictureFilter>(*filter);
+    }
     if (request.urls.empty() && !request.input)
         return UsageError{args[0] + " needs a URL"};
     for (const auto& url : request.urls) {

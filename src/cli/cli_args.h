@@ -2,6 +2,7 @@
 
 // Reads the command line of pagegleaner-cli into a request; knows nothing of what runs it.
 
+#include "details/picture_choice.h"
 #include "platform/cookie_jar.h"
 
 #include <optional>
@@ -54,6 +55,11 @@ struct ExtractRequest {
     // --cookies: a cookies.txt whose cookies go into the browser before the first page.
     std::optional<std::string> cookieFile;
     std::vector<platform::Cookie> cookies; // read from cookieFile before the run
+    // --details (extract pictures): each picture's status, size, bytes and type after it.
+    bool details = false;
+    // save pictures with --min-width, --min-height, --type or --largest: the pictures are
+    // probed first and only those the filter keeps are saved.
+    std::optional<details::PictureFilter> filter;
 };
 
 struct LinksRequest {

@@ -16,6 +16,22 @@ std::string ItemLine(const std::string& page, const std::string& kind, const std
     return Line({{"page", page}, {"kind", kind}, {"address", address}});
 }
 
+std::string PictureLine(const std::string& page, const std::string& address,
+                        const details::PictureDetails& d) {
+    const auto known = [](long long value, long long least) {
+        return value >= least ? nlohmann::ordered_json(value) : nlohmann::ordered_json();
+    };
+    const std::string type = details::PictureTypeWord(d.type);
+    return Line({{"page", page},
+                 {"kind", "pictures"},
+                 {"address", address},
+                 {"status", details::StatusWord(d.status)},
+                 {"width", known(d.width, 1)},
+                 {"height", known(d.height, 1)},
+                 {"bytes", known(d.bytes, 0)},
+                 {"type", type.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(type)}});
+}
+
 std::string TextLine(const std::string& page, const std::string& text) {
     return Line({{"page", page}, {"kind", "text"}, {"text", text}});
 }

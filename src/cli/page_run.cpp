@@ -87,6 +87,8 @@ void PageRun::extractionFinished(const extract::ExtractionResult& result) {
                                       : TerminalText(result.text));
         break;
     case ExtractKind::Pictures:
+        if (m_request.details)
+            return printPictureDetails(result);
         printList(m_lists.PictureList->entries());
         break;
     case ExtractKind::Flash:
@@ -99,6 +101,11 @@ void PageRun::extractionFinished(const extract::ExtractionResult& result) {
         printList(m_lists.CssList->entries());
         break;
     }
+    finishListing(result);
+}
+
+// The report, if asked for, and the end of the page.
+void PageRun::finishListing(const extract::ExtractionResult& result) {
     if (m_request.report && result.report) {
         // A byte-order mark, so that a browser opening the file reads it as UTF-8.
         const std::string bytes = "\xEF\xBB\xBF" + extract::ReportDocumentText(*result.report);
@@ -127,7 +134,36 @@ void PageRun::printList(const std::vector<std::string>& addresses) {
                            : TerminalAddress(address));
 }
 
-// Saves every found item as save-all does, on a worker, then prints each outcome.
+details::ProbeServices PageRun::probeServices(const extract::ExtractionResult& result) {
+    details::ProbeServices probe;
+    probe.http = &m_http;
+    probe.policy = probe.policy.limitedTo(result.reach);
+    probe.policy.kind = platform::FetchKind::Picture;
+    probe.foundIn = m_lists.FoundIn;
+    return probe;
+}
+
+void PageRun::printPictureDetails(const extract::ExtractionResult& result) {
+    const core::Post post = platform::PostTo(&m_context);
+    m_saveJob.start([this, result, addresses = m_lists.PictureList->entries(),
+                     probe = probeServices(result), post](std::stop_token stop) mutable {
+        probe.stop = stop;
+        auto found = std::make_shared<std::vector<details::PictureDetails>>(
+            details::ProbeAll(addresses, probe));
+        post([this, result, addresses, found] {
+            if (m_ended)
+                return;
+            for (size_t i = 0; i < addresses.size(); ++i)
+                m_output.print(m_request.json ? PictureLine(m_address, addresses[i], (*found)[i])
+                                              : TerminalAddress(addresses[i]) + '\t' +
+                                                    details::DetailsFields((*found)[i]));
+            finishListing(result);
+        });
+    });
+}
+
+// Saves every found item as save-all does, on a worker, then prints each outcome. With a
+// picture filter, the pictures are probed first and only those it keeps are saved.
 void PageRun::saveAll(const extract::ExtractionResult& result) {
     const auto& list =
         m_request.kind == ExtractKind::Pictures ? *m_lists.PictureList : *m_lists.FlashList;
@@ -146,13 +182,24 @@ void PageRun::saveAll(const extract::ExtractionResult& result) {
                 m_output.saveProgress(done, total);
         });
     };
-    m_saveJob.start(
-        [this, addresses = list.entries(), folder, batch, post](std::stop_token stop) mutable {
-            batch.stop = stop;
-            auto outcomes = std::make_shared<std::vector<save::SaveOutcome>>(
-                save::SaveBatch(addresses, folder, batch));
-            post([this, outcomes] { printOutcomes(*outcomes); });
-        });
+    std::optional<details::ProbeServices> probe;
+    if (m_request.filter)
+        probe = probeServices(result);
+    m_saveJob.start([this, addresses = list.entries(), groups = m_lists.PictureGroups, folder,
+                     batch, probe, filter = m_request.filter, post](std::stop_token stop) mutable {
+        batch.stop = stop;
+        if (probe) {
+            probe->stop = stop;
+            const auto found = details::ProbeAll(addresses, *probe);
+            std::vector<std::string> chosen; // in page order: the filter sets no other
+            for (size_t i : details::ChoosePictures(addresses, found, groups, *filter).saved)
+                chosen.push_back(addresses[i]);
+            addresses = std::move(chosen);
+        }
+        auto outcomes = std::make_shared<std::vector<save::SaveOutcome>>(
+            save::SaveBatch(addresses, folder, batch));
+        post([this, outcomes] { printOutcomes(*outcomes); });
+    });
 }
 
 void PageRun::printOutcomes(const std::vector<save::SaveOutcome>& outcomes) {

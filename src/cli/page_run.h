@@ -58,6 +58,10 @@ public:
 private:
     void printFailures(const std::vector<extract::FetchFailure>& failures);
     void printList(const std::vector<std::string>& addresses);
+    // Probes the pictures on a worker, then prints each with its details.
+    void printPictureDetails(const extract::ExtractionResult& result);
+    void finishListing(const extract::ExtractionResult& result);
+    details::ProbeServices probeServices(const extract::ExtractionResult& result);
     void saveAll(const extract::ExtractionResult& result);
     void printOutcomes(const std::vector<save::SaveOutcome>& outcomes);
     extract::ExtractorServices services();

@@ -107,4 +107,18 @@ void ProbePictures(const std::vector<std::string>& addresses, const ProbeService
         pool.emplace_back(worker);
 }
 
+std::vector<PictureDetails> ProbeAll(const std::vector<std::string>& addresses,
+                                     const ProbeServices& services) {
+    std::vector<PictureDetails> all(addresses.size());
+    // Each index is written by one thread only, and read after they are all joined.
+    ProbePictures(addresses, services, [&](size_t i, const PictureDetails& d) { all[i] = d; });
+    return all;
+}
+
+std::string DetailsFields(const PictureDetails& d) {
+    const auto known = [](long long value) { return value > 0 ? std::to_string(value) : ""; };
+    return std::string(StatusWord(d.status)) + '\t' + known(d.width) + '\t' + known(d.height) +
+           '\t' + (d.bytes >= 0 ? std::to_string(d.bytes) : "") + '\t' + PictureTypeWord(d.type);
+}
+
 } // namespace pg::details

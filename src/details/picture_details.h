@@ -70,4 +70,12 @@ struct ProbeServices {
 void ProbePictures(const std::vector<std::string>& addresses, const ProbeServices& services,
                    const std::function<void(size_t index, const PictureDetails&)>& each);
 
+// ProbePictures, with every address's details in list order.
+std::vector<PictureDetails> ProbeAll(const std::vector<std::string>& addresses,
+                                     const ProbeServices& services);
+
+// The fields the command line prints after an address, tab-separated: status, width, height,
+// bytes and type, each empty where unknown.
+std::string DetailsFields(const PictureDetails& details);
+
 } // namespace pg::details
