@@ -11,6 +11,7 @@
 #include "browser/engine.h"
 #include "browser/page_view.h"
 #include "browser/report_view.h"
+#include "browser/request_identity.h"
 #include "dialogs/folder_chooser.h"
 #include "dialogs/new_folder_dialog.h"
 #include "extract/page_lists.h"
@@ -29,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
     const bool page = argc == 5 && std::string(argv[1]) == "--page";
     if (!page && argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: pagegleaner-screenshot SITE_FOLDER OUTPUT.png "
-                             "[KIND|library|saved|picker|help]\n"
+                             "[KIND|library|saved|details|picker|help]\n"
                              "       pagegleaner-screenshot --page PAGE.html OUTPUT.png WIDTH\n");
         return 2;
     }
@@ -105,21 +107,32 @@ int main(int argc, char** argv) {
                           std::atoi(argv[4]));
 
     // A kind's number picks it once the page is there; "library" previews a saved picture;
-    // "saved" saves every picture of the picture report; "picker" drops the open-window
-    // picker down; "help" opens the help window.
+    // "saved" saves every picture of the picture report; "details" shows the picture report
+    // with its details, filtered to pictures 100 pixels wide or more; "picker" drops the
+    // open-window picker down; "help" opens the help window.
     const std::string mode = argc == 4 ? argv[3] : "";
     const bool library = mode == "library", saved = mode == "saved", picker = mode == "picker",
-               help = mode == "help";
-    const int kind = saved ? 2 : (argc == 4 && std::isdigit(argv[3][0])) ? std::atoi(argv[3]) : -1;
-    QTemporaryDir settings;
+               help = mode == "help", detailed = mode == "details";
+    const int kind = (saved || detailed)                       ? 2
+                     : (argc == 4 && std::isdigit(argv[3][0])) ? std::atoi(argv[3])
+                                                               : -1;
+    // The settings live in PG_SCREENSHOT_HOME's settings folder when it is given (a home
+    // folder that shows no one's name), else in a temporary folder.
+    QTemporaryDir scratch;
+    const char* home = std::getenv("PG_SCREENSHOT_HOME");
+    const std::string settingsFolder =
+        home ? std::string(home) + "/.config/pagegleaner/" : scratch.path().toStdString() + "/";
+    std::filesystem::create_directories(settingsFolder);
     pg::platform::QtMessageBoxes messages(pg::app::kApplicationTitle);
     NoOpener opener;
     SamplePages pages;
 
     pg::app::MainWindowServices services;
-    services.settingsFolder = settings.path().toStdString() + "/";
+    services.settingsFolder = settingsFolder;
     services.settingsPath = services.settingsFolder + pg::settings::kSettingsFileName;
-    services.homeFolder = services.settingsFolder;
+    services.homeFolder = home ? std::string(home) + "/" : services.settingsFolder;
+    pg::platform::CurlHttpClient http(pg::browser::BrowserRequestIdentity());
+    services.http = &http;
     services.site = pg::platform::SitePagesIn(argv[1]);
     services.messages = &messages;
     services.opener = &opener;
@@ -144,6 +157,7 @@ int main(int argc, char** argv) {
     saving.opener = &opener;
     saving.messages = &messages;
     saving.lists = &lists;
+    saving.http = &http;
     saving.faqPageUrl = services.site.FaqPageUrl;
     pg::report::ResourceWindow resources(saving);
     pg::app::MainWindow window(services, lists, resources);
@@ -151,7 +165,7 @@ int main(int argc, char** argv) {
     const QString output = QString::fromLocal8Bit(argv[2]);
     // Give a page (and the banner, loaded a second after start) a moment to paint, then take
     // the picture of the screen, or of one window alone.
-    QWidget* alone = saved ? static_cast<QWidget*>(&resources) : nullptr;
+    QWidget* alone = (saved || detailed) ? static_cast<QWidget*>(&resources) : nullptr;
     const auto grabSoon = [&] {
         QTimer::singleShot(3000, &app, [&] {
             GrabAndExit(app, window, alone ? alone->frameGeometry() : QRect(0, 0, -1, -1), output);
@@ -164,7 +178,24 @@ int main(int argc, char** argv) {
             grabSoon();
         }
     });
+    // Once every picture's details are in, the filter is set, which shows the report again.
+    bool filtered = false;
+    auto* probesDone = new QTimer(&app);
+    QObject::connect(probesDone, &QTimer::timeout, &app, [&] {
+        if (resources.probing())
+            return;
+        probesDone->stop();
+        filtered = true;
+        resources.findChild<QSpinBox*>("MinWidth")->setValue(100);
+    });
     QObject::connect(resources.reportView().view(), &QWebEngineView::loadFinished, &app, [&] {
+        if (detailed) {
+            if (filtered)
+                grabSoon();
+            else
+                probesDone->start(100);
+            return;
+        }
         if (!saved) {
             grabSoon();
             return;

@@ -330,6 +330,7 @@ void MainWindow::loadSettings() {
         m_curPicName = s.CurPicName;
         m_picker->setDevToolsPort(s.DevToolsPort);
         m_resourceWindow.MaxSaveBytes = s.MaxSaveMiB * 1024LL * 1024;
+        m_resourceWindow.setPictureFilter(s.PictureFilter);
     });
 }
 
@@ -343,6 +344,7 @@ void MainWindow::saveSettings() {
         s.DefaultSavePath = m_resourceWindow.DefaultSavePath;
         s.CurPicName = m_curPicName;
         s.DocType = m_kindList->selectedItems().isEmpty() ? -1 : m_kindList->currentRow();
+        s.PictureFilter = m_resourceWindow.pictureFilter();
         s.LeftPanelWidth = m_splitter->sizes().value(0, m_leftColumn->width());
         settings::WriteSettings(*m_settingsFile, s);
     });

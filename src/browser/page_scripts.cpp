@@ -1,5 +1,8 @@
 #include "browser/page_scripts.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace pg::browser {
 
 namespace {
@@ -190,6 +193,61 @@ extract::PageSnapshot DecodeDocument(const QVariant& answer, extract::PageSnapsh
     for (const QVariant& group : map.value("groups").toList())
         snapshot.pictureGroups.push_back(StringList(group));
     return snapshot;
+}
+
+namespace {
+// The details line of a picture cell, made when missing: just before its save link.
+const char* kDetailsPlace = R"JS(
+function pgDetailsPlace(link) {
+  var place = link.previousElementSibling;
+  if (place && place.className === 'pg-details') return place;
+  place = document.createElement('div');
+  place.className = 'pg-details';
+  place.textContent = '—';
+  place.style.cssText = 'font-size:11px;color:#555;white-space:nowrap;';
+  link.parentNode.insertBefore(place, link);
+  return place;
+}
+)JS";
+} // namespace
+
+QString CellDetailsPlacesScript() {
+    return QString::fromUtf8(kDetailsPlace) + QStringLiteral(R"JS(
+document.addEventListener('DOMContentLoaded', function () {
+  document.querySelectorAll('a.moreintro').forEach(pgDetailsPlace);
+});
+)JS");
+}
+
+QString CellDetailsScript(const std::vector<CellDetails>& cells) {
+    QJsonArray items;
+    for (const auto& c : cells)
+        items.append(QJsonArray{c.cell, QString::fromStdString(c.text), c.invalid});
+    // A picture cell holds its picture, a line break and its save link: the details go in a
+    // line of their own just before the link. A Flash cell has a place for its size.
+    return QString::fromUtf8(kDetailsPlace) +
+           QStringLiteral(R"JS(
+(function (items) {
+  var saves = document.querySelectorAll('a.moreintro');
+  var sizes = document.querySelectorAll('span.pg-size');
+  items.forEach(function (item) {
+    var cell = item[0], text = item[1], invalid = item[2], place = null, td = null;
+    if (sizes.length) {
+      place = sizes[cell];
+      if (!place) return;
+    } else {
+      var link = saves[cell];
+      if (!link) return;
+      place = pgDetailsPlace(link);
+    }
+    place.textContent = text;
+    td = place.closest('td');
+    if (td && invalid) td.style.opacity = '0.4';
+    else if (td && td.style.opacity) td.style.opacity = '';
+  });
+})(%1)
+)JS")
+               .arg(QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact)));
 }
 
 QString WatchDocumentScript() {

@@ -15,6 +15,21 @@ namespace pg::browser {
 // watcher's questions, one for the report's click listener.
 constexpr quint32 kWatchWorld = QWebEngineScript::UserWorld + 11;
 constexpr quint32 kClickWorld = QWebEngineScript::UserWorld + 12;
+// One for what the resource window writes into its report: the items' details.
+constexpr quint32 kDetailsWorld = QWebEngineScript::UserWorld + 13;
+
+// A line of details for one item of a report: under the picture of the `cell`th picture cell,
+// or in the size place of the `cell`th Flash cell; an invalid item's cell is greyed.
+struct CellDetails {
+    int cell = 0;
+    std::string text;
+    bool invalid = false;
+};
+// Writes the details into the report on show; cells it does not have are passed over.
+QString CellDetailsScript(const std::vector<CellDetails>& cells);
+// Gives every picture cell of a report its details line ("—" until known) as soon as the
+// report is parsed, so nothing moves when the details come in.
+QString CellDetailsPlacesScript();
 
 // Returns {hasBody, source, title, text, links, frameTree, pictures, flash, sheets} of the
 // document: the root element's markup (climbing from the body, so a frameset page works too),

@@ -5,6 +5,7 @@
 // open in a new window, which it never opens itself.
 
 #include "browser/click_channel.h"
+#include "browser/page_scripts.h"
 #include "browser/page_view.h"
 
 #include <functional>
@@ -22,6 +23,10 @@ public:
     // Shows a report as the view's document. Local pictures show only in the report of a
     // local page.
     void showReport(const std::string& report, bool allowLocalPictures);
+
+    // Writes details into the cells of the report on show. The report's own markup is left as
+    // it is, so a report saved or shown again reads as composed.
+    void showCellDetails(const std::vector<CellDetails>& cells);
 
     void setClickHandler(ClickChannel::Handler handler);
     // Gets the address of each new-window link the user follows.

@@ -78,10 +78,23 @@ unsigned TypeBitOf(PictureType type) {
     return kOtherTypeBit;
 }
 
+namespace {
+const std::pair<const char*, unsigned> kTypeWords[] = {
+    {"jpeg", kJpegBit}, {"jpg", kJpegBit},  {"png", kPngBit}, {"gif", kGifBit},
+    {"webp", kWebpBit}, {"avif", kAvifBit}, {"svg", kSvgBit}, {"other", kOtherTypeBit}};
+} // namespace
+
+std::string TypeBitsText(unsigned bits) {
+    std::string text;
+    for (const auto& [word, bit] : kTypeWords) {
+        if ((bits & bit) && std::string_view(word) != "jpg")
+            text += (text.empty() ? "" : ",") + std::string(word);
+    }
+    return text;
+}
+
 std::optional<unsigned> ParseTypeBits(const std::string& words) {
-    static const std::pair<const char*, unsigned> kWords[] = {
-        {"jpeg", kJpegBit}, {"jpg", kJpegBit},  {"png", kPngBit}, {"gif", kGifBit},
-        {"webp", kWebpBit}, {"avif", kAvifBit}, {"svg", kSvgBit}, {"other", kOtherTypeBit}};
+    const auto& kWords = kTypeWords;
     unsigned bits = 0;
     size_t start = 0;
     while (start <= words.size()) {

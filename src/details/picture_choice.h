@@ -26,6 +26,8 @@ unsigned TypeBitOf(PictureType type);
 // The bits of a comma-separated list of the command line's words ("jpeg,png,other"); nothing
 // when a word is unknown.
 std::optional<unsigned> ParseTypeBits(const std::string& words);
+// The words of the bits, as ParseTypeBits reads them ("jpeg,png,other").
+std::string TypeBitsText(unsigned bits);
 
 enum class PictureOrder { Page, Pixels, Bytes };
 

@@ -58,8 +58,11 @@ PictureDetails ProbePicture(platform::HttpClient& http, const std::string& addre
 struct ProbeServices {
     platform::HttpClient* http = nullptr;
     platform::FetchPolicy policy; // limited to the page's reach; kind Picture
-    int parallel = 8;             // probes under way at once
-    int perHost = 6;              // of them, to one host
+    // Probes under way at once, and of them to one host. A probe is one short ranged request,
+    // so a host gets more at once than a browser's six downloads: 200 pictures that each take
+    // 50 ms to answer are then all in within about a second and a half (bench/probe_bench).
+    int parallel = 12;
+    int perHost = 10;
     std::stop_token stop;
     // The document each address was found in, for the Referer the browser would send.
     std::unordered_map<std::string, std::string> foundIn;

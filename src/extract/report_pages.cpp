@@ -1,6 +1,7 @@
 #include "extract/report_pages.h"
 
 #include "core/percent_encoding.h"
+#include "core/save_name.h"
 #include "core/text.h"
 
 #include <functional>
@@ -123,6 +124,13 @@ std::string EscapeReportValue(std::string_view value) {
 }
 
 std::string ComposePictureReport(const PageLists& doc) {
+    std::vector<size_t> all(doc.listOf(ListKind::Picture).count());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    return ComposePictureReport(doc, all);
+}
+
+std::string ComposePictureReport(const PageLists& doc, const std::vector<size_t>& order) {
     const AddressList& pictures = doc.listOf(ListKind::Picture);
     if (!doc.PictureListCopy)
         throw ListsNotCreated();
@@ -130,24 +138,33 @@ std::string ComposePictureReport(const PageLists& doc) {
     return Compose({
         "%s<tr><td class=\"yemei\" colspan=\"4\">图片提取</td></tr>",
         "%s<tr><td colspan=\"4\">没有任何图片。</td></tr></table></body></html>",
-        [&](size_t i) {
+        [&](size_t k) {
+            const size_t i = order.at(k);
             const std::string address = EscapeReportValue(pictures.at(i));
             return Format("<td width=\"100\"><img src=\"%s\" alt=\"%s\" /><br><a href=%s "
                           "target=_blank class=\"moreintro\" onclick=\"return "
                           "false;\">保存本图片</a></td>",
                           {address, EscapeReportValue(alternatives.at(i)), address});
         },
-        pictures.count(),
+        order.size(),
     });
 }
 
 std::string ComposeFlashReport(const PageLists& doc) {
-    return ComposeAddressReport(
-        doc.listOf(ListKind::Flash), "%s<tr><td class=\"yemei\" colspan=\"4\">Flash提取</td></tr>",
+    const AddressList& movies = doc.listOf(ListKind::Flash);
+    return Compose({
+        "%s<tr><td class=\"yemei\" colspan=\"4\">Flash提取</td></tr>",
         "%s<tr><td colspan=\"4\">没有任何动画。</td></tr></table></body></html>",
-        "<td width=\"100\"><a href=\"%s\" target=\"_blank\"><object><param name=\"movie\" "
-        "value=\"%s\"><embed src=\"%s\"></embed></object></a><a href=%s target=_blank "
-        "onclick=\"return false;\">保存本Flash</a></td>");
+        [&](size_t i) {
+            const std::string address = EscapeReportValue(movies.at(i));
+            const std::string name = core::SaveName(movies.at(i)).value_or(movies.at(i));
+            return Format("<td width=\"100\"><a href=\"%s\" target=\"_blank\">%s</a><br><span "
+                          "class=\"pg-size\">—</span><br><a href=%s target=_blank "
+                          "onclick=\"return false;\">保存本Flash</a></td>",
+                          {address, EscapeReportValue(name), address});
+        },
+        movies.count(),
+    });
 }
 
 std::string ComposeOtherReport(const PageLists& doc) {

@@ -24,6 +24,11 @@ std::string EscapeReportValue(std::string_view value);
 std::string ReportAttributeValue(std::string_view address);
 
 std::string ComposePictureReport(const PageLists& doc);
+// The picture report of the listed pictures at `order`'s indexes, in that order: what the
+// user's filters leave.
+std::string ComposePictureReport(const PageLists& doc, const std::vector<size_t>& order);
+// Each movie's cell names its file, with a place for its size ("—" until it is known) and its
+// save link: no Flash player exists to show it.
 std::string ComposeFlashReport(const PageLists& doc);
 std::string ComposeOtherReport(const PageLists& doc);
 

@@ -2,11 +2,13 @@
 
 #include "browser/report_view.h"
 #include "dialogs/folder_chooser.h"
+#include "extract/report_pages.h"
 #include "platform/guarded.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_post.h"
 #include "platform/shell_launch.h"
 #include "platform/widget_clicks.h"
+#include "report/picture_filter_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,8 +16,10 @@
 #include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 Q_LOGGING_CATEGORY(lcResources, "pagegleaner.resources", QtInfoMsg)
@@ -53,7 +57,8 @@ template <typename F> void Guarded(const char* what, F&& handler) {
 } // namespace
 
 ResourceWindow::ResourceWindow(ResourceWindowServices services, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_services(std::move(services)) {
+    : QWidget(parent, Qt::Window), m_services(std::move(services)),
+      m_probes(platform::PostTo(this)) {
     setObjectName("TFrmPreview");
     setWindowTitle(QString::fromUtf8(kResourceWindowCaption));
     resize(kInitialWidth, kInitialHeight);
@@ -75,6 +80,16 @@ ResourceWindow::ResourceWindow(ResourceWindowServices services, QWidget* parent)
     m_report->setNewWindowHandler([this](const std::string& address) {
         Guarded("new-window link", [&] { openNewWindowLink(address); });
     });
+    // A report that loads shows every detail known; later ones come in small batches.
+    connect(m_report, &QWebEngineView::loadFinished, this,
+            [this] { Guarded("writeAllDetails", [this] { writeAllDetails(); }); });
+    m_detailsTimer = new QTimer(this);
+    m_detailsTimer->setSingleShot(true);
+    m_detailsTimer->setInterval(50);
+    connect(m_detailsTimer, &QTimer::timeout, this,
+            [this] { Guarded("flushDetails", [this] { flushDetails(); }); });
+    connect(m_filterBar, &PictureFilterBar::changed, this,
+            [this] { Guarded("showChosenPictures", [this] { showChosenPictures(); }); });
 }
 
 ResourceWindow::~ResourceWindow() = default;
@@ -83,6 +98,11 @@ void ResourceWindow::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+
+    m_filterBar = new PictureFilterBar(this);
+    m_filterBar->setStyleSheet(kStripStyle);
+    m_filterBar->hide();
+    layout->addWidget(m_filterBar);
 
     m_report = new browser::ReportView(this);
     m_report->widget()->setObjectName("WebBrowser1");
@@ -141,8 +161,121 @@ void ResourceWindow::onHelpTipClicked() {
 void ResourceWindow::showReport(const std::string& report, extract::ListKind kind,
                                 platform::PageReach reach) {
     m_flows->reportShown(kind, reach);
+    m_shownList = kind;
+    m_shownReach = reach;
+    m_filterBar->setVisible(kind == extract::ListKind::Picture);
+    const size_t count = m_services.lists && m_services.lists->listsExist()
+                             ? m_services.lists->listOf(kind).count()
+                             : 0;
+    m_details.assign(count, {});
+    m_arrived.clear();
+    m_cells.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        m_cells[i] = i;
     m_report->showReport(report, reach.localFiles);
     extractionEnded();
+    startProbes();
+}
+
+details::PictureFilter ResourceWindow::pictureFilter() const {
+    return m_filterBar->filter();
+}
+
+void ResourceWindow::setPictureFilter(const details::PictureFilter& filter) {
+    m_filterBar->setFilter(filter);
+}
+
+void ResourceWindow::startProbes() {
+    if (!m_services.http || m_details.empty() ||
+        (m_shownList != extract::ListKind::Picture && m_shownList != extract::ListKind::Flash))
+        return;
+    details::ProbeServices probe;
+    probe.http = m_services.http;
+    probe.policy = m_services.fetchPolicy.limitedTo(m_shownReach);
+    probe.policy.kind = m_shownList == extract::ListKind::Picture ? platform::FetchKind::Picture
+                                                                  : platform::FetchKind::Any;
+    probe.foundIn = m_services.lists->FoundIn;
+    m_probes.start(
+        m_services.lists->listOf(*m_shownList).entries(), std::move(probe),
+        [this](size_t i, const details::PictureDetails& found) {
+            Guarded("detailsArrived", [&] { detailsArrived(i, found); });
+        },
+        [this] {
+            // What the filters choose can be told for sure only now.
+            Guarded("probes finished", [this] {
+                flushDetails();
+                if (m_shownList == extract::ListKind::Picture &&
+                    pictureFilter() != details::PictureFilter{})
+                    showChosenPictures();
+            });
+        });
+}
+
+void ResourceWindow::detailsArrived(size_t index, const details::PictureDetails& found) {
+    if (index >= m_details.size())
+        return;
+    m_details[index] = found;
+    m_arrived.push_back(index);
+    if (!m_detailsTimer->isActive())
+        m_detailsTimer->start();
+}
+
+void ResourceWindow::flushDetails() {
+    m_detailsTimer->stop();
+    std::vector<size_t> arrived;
+    arrived.swap(m_arrived);
+    writeDetails(arrived);
+}
+
+void ResourceWindow::writeAllDetails() {
+    m_arrived.clear();
+    std::vector<size_t> known;
+    for (size_t i = 0; i < m_details.size(); ++i)
+        if (m_details[i].status != details::PictureStatus::Unknown)
+            known.push_back(i);
+    writeDetails(known);
+}
+
+void ResourceWindow::writeDetails(const std::vector<size_t>& indexes) {
+    if (indexes.empty() || !m_shownList)
+        return;
+    // The cell of each list index on show.
+    std::vector<int> cellOf(m_details.size(), -1);
+    for (size_t cell = 0; cell < m_cells.size(); ++cell)
+        if (m_cells[cell] < cellOf.size())
+            cellOf[m_cells[cell]] = static_cast<int>(cell);
+    std::vector<browser::CellDetails> cells;
+    for (size_t i : indexes) {
+        if (i >= cellOf.size() || cellOf[i] < 0)
+            continue;
+        const details::PictureDetails& d = m_details[i];
+        if (m_shownList == extract::ListKind::Flash) {
+            // A movie is no picture: only an error answer makes it invalid.
+            const bool missing = d.status == details::PictureStatus::Missing;
+            cells.push_back(
+                {cellOf[i], missing ? "无效" : details::ByteSizeText(d.bytes), missing});
+        } else {
+            cells.push_back({cellOf[i], details::DetailsText(d), d.invalid()});
+        }
+    }
+    m_report->showCellDetails(cells);
+}
+
+details::PictureChoice ResourceWindow::choosePictures() const {
+    const auto& lists = *m_services.lists;
+    return details::ChoosePictures(lists.listOf(extract::ListKind::Picture).entries(), m_details,
+                                   lists.PictureGroups, pictureFilter());
+}
+
+void ResourceWindow::showChosenPictures() {
+    if (m_shownList != extract::ListKind::Picture || m_flows->extracting() || !m_services.lists ||
+        !m_services.lists->listsExist() ||
+        m_services.lists->listOf(extract::ListKind::Picture).count() != m_details.size())
+        return;
+    m_cells = choosePictures().shown;
+    m_arrived.clear();
+    m_report->showReport(extract::ComposePictureReport(*m_services.lists, m_cells),
+                         m_shownReach.localFiles);
 }
 
 void ResourceWindow::showAndRaise() {
@@ -152,6 +285,7 @@ void ResourceWindow::showAndRaise() {
 }
 
 void ResourceWindow::startProgress(int steps) {
+    m_probes.cancel();
     m_progress->setRange(0, std::max(1, steps));
     m_progress->setValue(0);
     m_flows->setExtracting(true);
@@ -243,7 +377,23 @@ void ResourceWindow::onSaveAllAsClicked() {
 }
 
 void ResourceWindow::saveAllItems(std::function<void()> then) {
-    m_flows->saveAll({SaveFolder, SaveAllPictures, SaveAllReach, MaxSaveBytes}, std::move(then));
+    save::SaveAllTarget target{SaveFolder, SaveAllPictures, SaveAllReach, MaxSaveBytes, {}, 0};
+    // The pictures on show, less those the probes found invalid, in page order so their
+    // names come out as before; with nothing filtered and nothing invalid, the whole list.
+    if (SaveAllPictures && m_shownList == extract::ListKind::Picture && m_services.lists &&
+        m_services.lists->listsExist() &&
+        m_services.lists->listOf(extract::ListKind::Picture).count() == m_details.size()) {
+        details::PictureChoice choice = choosePictures();
+        if (choice.notChosen > 0) {
+            std::sort(choice.saved.begin(), choice.saved.end());
+            const auto& list = m_services.lists->listOf(extract::ListKind::Picture);
+            target.chosen.emplace();
+            for (size_t i : choice.saved)
+                target.chosen->push_back(list.entries()[i]);
+            target.notChosen = choice.notChosen;
+        }
+    }
+    m_flows->saveAll(target, std::move(then));
 }
 
 void ResourceWindow::openNewWindowLink(const std::string& address) {

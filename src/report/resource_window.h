@@ -4,6 +4,8 @@
 // its own browser view, with the save buttons, a help link, a progress bar and a hint line.
 // Closing it only hides it; saves under way go on. The saving itself is the save flows'.
 
+#include "details/picture_choice.h"
+#include "details/probe_run.h"
 #include "extract/page_lists.h"
 #include "platform/http_client.h"
 #include "save/save_flows.h"
@@ -17,6 +19,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace pg::browser {
 class ReportView;
@@ -31,6 +34,8 @@ class MessageBoxes;
 } // namespace pg::platform
 
 namespace pg::report {
+
+class PictureFilterBar;
 
 inline constexpr const char* kResourceWindowCaption = "资源提取";
 inline constexpr const char* kOpenHelpText =
@@ -67,6 +72,7 @@ public:
     void setSaveHost(SaveHost* host) { m_host = host; }
 
     browser::ReportView& reportView() { return *m_report; }
+    PictureFilterBar& filterBar() { return *m_filterBar; }
     QProgressBar* progressBar() const { return m_progress; }
     QLabel* hintLabel() const { return m_hint; }
 
@@ -82,6 +88,14 @@ public:
     long long MaxSaveBytes = platform::FetchPolicy::kDefaultMaxSaveBytes;
     // The folder of the last save-all-as; kept in the settings.
     std::string DefaultSavePath;
+
+    // The picture filters; kept in the settings.
+    details::PictureFilter pictureFilter() const;
+    void setPictureFilter(const details::PictureFilter& filter);
+    // What the probes found of the list on show so far, index by index.
+    const std::vector<details::PictureDetails>& itemDetails() const { return m_details; }
+    // Whether the probes of the list on show are still under way.
+    bool probing() const { return m_probes.running(); }
 
     // Shows the window without making it modal, bringing it to the front.
     void showAndRaise();
@@ -110,6 +124,17 @@ public:
 
 private:
     void buildControls();
+    // Probes the items of the list on show, filling in their details as they come.
+    void startProbes();
+    void detailsArrived(size_t index, const details::PictureDetails& found);
+    // Writes the details that came since the last time into the report's cells.
+    void flushDetails();
+    // Writes every detail known into the report's cells, as after a new report loaded.
+    void writeAllDetails();
+    void writeDetails(const std::vector<size_t>& indexes);
+    // Shows the picture report again as the filters choose.
+    void showChosenPictures();
+    details::PictureChoice choosePictures() const;
     // Saves the list save-all saves into SaveFolder, then runs `then`.
     void saveAllItems(std::function<void()> then);
     void openNewWindowLink(const std::string& address);
@@ -130,6 +155,16 @@ private:
     QLabel* m_openHelp = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_hint = nullptr;
+    PictureFilterBar* m_filterBar = nullptr;
+    QTimer* m_detailsTimer = nullptr;
+
+    // The report on show: its list, the list's details, and which item each cell shows.
+    std::optional<extract::ListKind> m_shownList;
+    platform::PageReach m_shownReach;
+    std::vector<details::PictureDetails> m_details;
+    std::vector<size_t> m_cells;   // the list index of each cell, in order
+    std::vector<size_t> m_arrived; // list indexes whose details are not written yet
+    details::ProbeRun m_probes;
 
     std::unique_ptr<save::SaveFlows> m_flows; // last: its saves end first
 };

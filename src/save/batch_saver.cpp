@@ -8,12 +8,22 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
 namespace pg::save {
 
 namespace {
+
+std::string PathIn(const std::string& folder, const std::string& name) {
+    return (folder.ends_with('/') ? folder : folder + "/") + name;
+}
+
+std::string SavePathIn(const std::string& folder, const std::string& address) {
+    const auto name = core::SaveName(address);
+    return name ? PathIn(folder, *name) : std::string();
+}
 
 // Lets the items of a batch compare their bytes with the folder one after another in list
 // order, while their downloads run side by side: which of two equal downloads is written, and
@@ -65,7 +75,7 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
         outcome.cause = platform::FetchFailure::Cancelled;
         return outcome;
     }
-    const std::string path = (folder.ends_with('/') ? folder : folder + "/") + *name;
+    const std::string path = PathIn(folder, *name);
     platform::FetchPolicy policy = services.policy;
     if (const auto source = services.foundIn.find(address); source != services.foundIn.end())
         policy.referer = platform::RefererFor(source->second, address);
@@ -97,7 +107,14 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
 SaveOutcome SaveAddress(const std::string& address, const std::string& folder,
                         const BatchServices& services, const platform::DownloadProgress& progress) {
     FolderContents contents(folder);
-    return SaveOne(address, core::SaveName(address), folder, contents, services, {}, progress);
+    SaveOutcome outcome =
+        SaveOne(address, core::SaveName(address), folder, contents, services, {}, progress);
+    // A click save whose own file already holds these bytes saved what was asked for.
+    if (outcome.kind == SaveOutcome::Kind::Same &&
+        std::filesystem::path(outcome.path).lexically_normal() ==
+            std::filesystem::path(SavePathIn(folder, address)).lexically_normal())
+        outcome.kind = SaveOutcome::Kind::Saved;
+    return outcome;
 }
 
 std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,

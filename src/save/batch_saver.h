@@ -41,7 +41,8 @@ struct BatchServices {
 
 // Saves one address into the folder under its SaveName, replacing a file of that name: a
 // click save. A page or an archive is skipped, and a download equal to a file in the folder is
-// not written. `progress` hears of the bytes as they come.
+// not written: Same, naming that file, or Saved when it is the file of this very name. `progress`
+// hears of the bytes as they come.
 SaveOutcome SaveAddress(const std::string& address, const std::string& folder,
                         const BatchServices& services,
                         const platform::DownloadProgress& progress = {});

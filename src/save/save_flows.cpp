@@ -68,7 +68,9 @@ void SaveFlows::saveAddress(const std::string& address, const std::string& folde
 
 void SaveFlows::saveAll(const SaveAllTarget& target, std::function<void()> then) {
     std::vector<std::string> addresses;
-    if (m_lists && m_lists->listsExist()) {
+    if (target.chosen) {
+        addresses = *target.chosen;
+    } else if (m_lists && m_lists->listsExist()) {
         const auto kind = target.pictures ? extract::ListKind::Picture : extract::ListKind::Flash;
         addresses = m_lists->listOf(kind).entries();
     }
@@ -78,6 +80,8 @@ void SaveFlows::saveAll(const SaveAllTarget& target, std::function<void()> then)
             then();
     };
     if (addresses.empty()) {
+        if (target.notChosen > 0)
+            m_view.showHint(BatchSummary({}, target.notChosen));
         finish();
         return;
     }
@@ -91,12 +95,12 @@ void SaveFlows::saveAll(const SaveAllTarget& target, std::function<void()> then)
     m_saver.enqueue(
         std::move(request),
         [this](long long done, long long total) { m_view.showDownloadProgress(done, total); },
-        [this, finish](const std::vector<SaveOutcome>& outcomes) {
+        [this, finish, notChosen = target.notChosen](const std::vector<SaveOutcome>& outcomes) {
             for (const auto& outcome : outcomes) {
                 if (outcome.kind == SaveOutcome::Kind::Failed)
                     m_view.log("save failed: " + outcome.reason, true);
             }
-            m_view.showHint(BatchSummary(outcomes));
+            m_view.showHint(BatchSummary(outcomes, notChosen));
             finish();
         });
 }

@@ -44,6 +44,10 @@ struct SaveAllTarget {
     bool pictures = false; // the picture list, or the Flash list
     platform::PageReach reach;
     long long maxBytes = platform::FetchPolicy::kDefaultMaxSaveBytes;
+    // The items to save, when the user's filters chose some of the list; the whole list
+    // otherwise. `notChosen` of the list were left out, and the hint says so.
+    std::optional<std::vector<std::string>> chosen;
+    size_t notChosen = 0;
 };
 
 class SaveFlows {

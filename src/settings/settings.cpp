@@ -11,6 +11,35 @@ Settings DefaultSettings(const std::string& settingsFolder, const std::string& h
     return s;
 }
 
+namespace {
+
+// A hand-edited value out of range takes its default.
+int Bounded(int value, int low, int high, int fallback) {
+    return value >= low && value <= high ? value : fallback;
+}
+
+details::PictureFilter ReadPictureFilter(const platform::IniFile& file,
+                                         const details::PictureFilter& defaults) {
+    const std::string section = kSettingsSection;
+    details::PictureFilter f;
+    f.minWidth = Bounded(file.ReadInteger(section, "PictureMinWidth", defaults.minWidth), 0, 100000,
+                         defaults.minWidth);
+    f.minHeight = Bounded(file.ReadInteger(section, "PictureMinHeight", defaults.minHeight), 0,
+                          100000, defaults.minHeight);
+    f.types = details::ParseTypeBits(
+                  file.ReadString(section, "PictureTypes", details::TypeBitsText(defaults.types)))
+                  .value_or(defaults.types);
+    f.largestOnly = file.ReadInteger(section, "PictureLargestOnly", defaults.largestOnly) != 0;
+    f.hideDuplicates =
+        file.ReadInteger(section, "PictureHideDuplicates", defaults.hideDuplicates) != 0;
+    f.order = static_cast<details::PictureOrder>(
+        Bounded(file.ReadInteger(section, "PictureOrder", static_cast<int>(defaults.order)), 0, 2,
+                static_cast<int>(defaults.order)));
+    return f;
+}
+
+} // namespace
+
 Settings ReadSettings(const platform::IniFile& file, const Settings& defaults) {
     const std::string section = kSettingsSection;
     Settings s;
@@ -24,6 +53,7 @@ Settings ReadSettings(const platform::IniFile& file, const Settings& defaults) {
     s.MaxSaveMiB = file.ReadInteger(section, "MaxSaveMiB", static_cast<int>(defaults.MaxSaveMiB));
     if (s.MaxSaveMiB < 1)
         s.MaxSaveMiB = defaults.MaxSaveMiB;
+    s.PictureFilter = ReadPictureFilter(file, defaults.PictureFilter);
     return s;
 }
 
@@ -35,6 +65,13 @@ void WriteSettings(platform::IniFile& file, const Settings& s) {
     file.WriteString(section, "CurPicName", s.CurPicName);
     file.WriteInteger(section, "DocType", s.DocType);
     file.WriteInteger(section, "LeftPanelWidth", s.LeftPanelWidth);
+    const details::PictureFilter& f = s.PictureFilter;
+    file.WriteInteger(section, "PictureMinWidth", f.minWidth);
+    file.WriteInteger(section, "PictureMinHeight", f.minHeight);
+    file.WriteString(section, "PictureTypes", details::TypeBitsText(f.types));
+    file.WriteInteger(section, "PictureLargestOnly", f.largestOnly ? 1 : 0);
+    file.WriteInteger(section, "PictureHideDuplicates", f.hideDuplicates ? 1 : 0);
+    file.WriteInteger(section, "PictureOrder", static_cast<int>(f.order));
 }
 
 } // namespace pg::settings

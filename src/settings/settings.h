@@ -3,6 +3,7 @@
 // The program's settings: section "default" of "defualt.ini" (spelled so, as the file has
 // always been named). Read once at start-up, written once at exit.
 
+#include "details/picture_choice.h"
 #include "platform/http_client.h"
 #include "platform/ini_file.h"
 
@@ -23,6 +24,8 @@ struct Settings {
     int DevToolsPort = 9222; // where a Chromium-family browser is asked for its open pages
     // The largest file a save writes, in MiB.
     long long MaxSaveMiB = platform::FetchPolicy::kDefaultMaxSaveBytes / (1024 * 1024);
+    // The resource window's picture filters and order.
+    details::PictureFilter PictureFilter;
 };
 
 // The settings of a program whose settings file lives in settingsFolder (ending with "/").
@@ -33,10 +36,11 @@ Settings DefaultSettings(const std::string& settingsFolder, const std::string& h
 Settings ReadSettings(const platform::IniFile& file, const Settings& defaults);
 
 // Writes "PicPath", "URLPath", "DefaultSavePath", "CurPicName", "DocType", "LeftPanelWidth",
-// in this order, each at once. "DevToolsPort" and "MaxSaveMiB" are only read: a user sets them
-// by hand (a "MaxSaveMiB" below 1 takes the default). Throws
-// IniWriteError at the first key that cannot be written; the keys after it keep their old values in
-// the file.
+// then the picture filter's "PictureMinWidth", "PictureMinHeight", "PictureTypes",
+// "PictureLargestOnly", "PictureHideDuplicates", "PictureOrder", in this order, each at once.
+// "DevToolsPort" and "MaxSaveMiB" are only read: a user sets them by hand (a "MaxSaveMiB" below 1
+// takes the default). Throws IniWriteError at the first key that cannot be written; the keys after
+// it keep their old values in the file.
 void WriteSettings(platform::IniFile& file, const Settings& settings);
 
 } // namespace pg::settings

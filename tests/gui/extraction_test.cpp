@@ -129,7 +129,7 @@ TEST_F(ExtractionTest, pictureReportOfMarkupStyleSheetAndFrameOnASecondServer) {
     EXPECT_EQ(bar->value(), bar->maximum());
 
     const std::string report = f.reportMarkup();
-    EXPECT_EQ(Count(report, "<td width=\"100\">"), 8);
+    EXPECT_EQ(Count(report, "<td width=\"100\""), 8); // greyed where no picture came back
     EXPECT_EQ(Count(report, "<tr>"), 3) << "a heading row and two rows of four";
     EXPECT_EQ(Count(report, ">保存本图片</a>"), 8);
     EXPECT_NE(report.find("<a href=\"" + s_frames->url("/frames/inner.png") + "\""),
@@ -149,7 +149,8 @@ TEST_F(ExtractionTest, flashReportShowsAMovieNamedOnlyInAStyleSheet) {
               (Strings{site("/media/only-in-css.swf"), s_frames->url("/movies/f.swf")}));
     EXPECT_FALSE(f.resources->SaveAllPictures);
     const std::string report = f.reportMarkup();
-    EXPECT_NE(report.find("<embed src=\"" + site("/media/only-in-css.swf") + "\">"),
+    EXPECT_NE(report.find("<a href=\"" + site("/media/only-in-css.swf") +
+                          "\" target=\"_blank\">only-in-css.swf</a>"),
               std::string::npos);
     EXPECT_EQ(Count(report, ">保存本Flash</a>"), 2);
 }

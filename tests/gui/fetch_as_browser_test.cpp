@@ -4,6 +4,8 @@
 #include "gui_helpers.h"
 #include "support/test_server.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,9 +31,9 @@ protected:
         });
         serve("/css/site.css", ".a{background:url(sheet.png)}", "text/css", "");
         serve("/frame.html", "<html><body><img src=framed.png></body></html>", "text/html", "");
-        serve("/hot.png", "page's picture", "image/png", "/page.html");
-        serve("/css/sheet.png", "sheet's picture", "image/png", "/css/site.css");
-        serve("/framed.png", "frame's picture", "image/png", "/frame.html");
+        serve("/hot.png", PicturePng(Qt::red), "image/png", "/page.html");
+        serve("/css/sheet.png", PicturePng(Qt::green), "image/png", "/css/site.css");
+        serve("/framed.png", PicturePng(Qt::blue), "image/png", "/frame.html");
         site.start();
     }
 
@@ -79,13 +81,13 @@ TEST_F(FetchAsBrowserTest, everyPictureIsFoundAndSavedByClickAndBySaveAll) {
 
     ClickInView(f.resources->reportView().view(), PictureElement(site.url("/css/sheet.png")));
     ASSERT_TRUE(WaitUntil([&] { return f.messages.shown.size() == 1; })) << hint().toStdString();
-    EXPECT_EQ(TempFolder::Read(web() + "sheet.png"), "sheet's picture");
+    EXPECT_EQ(TempFolder::Read(web() + "sheet.png"), PicturePng(Qt::green));
 
     std::filesystem::remove(web() + "sheet.png");
     QTest::mouseClick(f.resources->findChild<QPushButton*>("BtnSaveAll"), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return hint().contains(QString::fromUtf8("失败")); }));
     EXPECT_EQ(hint(), QString::fromUtf8("已保存 3 个文件，0 个失败"));
-    EXPECT_EQ(TempFolder::Read(web() + "hot.png"), "page's picture");
-    EXPECT_EQ(TempFolder::Read(web() + "sheet.png"), "sheet's picture");
-    EXPECT_EQ(TempFolder::Read(web() + "framed.png"), "frame's picture");
+    EXPECT_EQ(TempFolder::Read(web() + "hot.png"), PicturePng(Qt::red));
+    EXPECT_EQ(TempFolder::Read(web() + "sheet.png"), PicturePng(Qt::green));
+    EXPECT_EQ(TempFolder::Read(web() + "framed.png"), PicturePng(Qt::blue));
 }

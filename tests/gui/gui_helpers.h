@@ -16,7 +16,9 @@
 #include "support/fakes.h"
 #include "support/temp_folder.h"
 
+#include <QBuffer>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,6 +33,18 @@ namespace pg::testing {
 
 // Lets the event loop run until `done` holds. The limit only stops a test that is broken;
 // a working one never comes near it.
+// A PNG picture of one colour, real enough for the probes and the saves; the default size is
+// large enough that the report scales it down.
+inline std::string PicturePng(Qt::GlobalColor colour, int width = 400, int height = 300) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
 inline bool WaitUntil(const std::function<bool()>& done, int limitMs = 60000) {
     QDeadlineTimer deadline(limitMs);
     while (!done()) {
@@ -148,12 +162,14 @@ public:
         QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
-    // Picks a kind and waits until its extraction has ended (and its report has loaded).
+    // Picks a kind and waits until its extraction has ended (and its report has loaded, and
+    // the probes of its items are in).
     bool extract(int kind, bool report = true) {
         const int shownBefore = reportsShown;
         clickKind(kind);
         return WaitUntil([&] {
-            return !window->extractionRunning() && (!report || reportsShown > shownBefore);
+            return !window->extractionRunning() &&
+                   (!report || (reportsShown > shownBefore && !resources->probing()));
         });
     }
 

@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, browserStaysEightPixelsInsideItsPane) {
     EXPECT_EQ(browser()->geometry(), QRect(8, 8, pane->width() - 16, pane->height() - 16));
 }
 
-TEST_F(MainWindowTest, closingOpensTheExitPageAndWritesTheSixKeysInOrder) {
+TEST_F(MainWindowTest, closingOpensTheExitPageAndWritesTheKeysInOrder) {
     f.create();
     QSignalSpy closed(f.window.get(), &MainWindow::closed);
     QTest::mouseClick(f.child<QPushButton>("SpeedButton9"), Qt::LeftButton);
@@ -98,7 +98,10 @@ TEST_F(MainWindowTest, closingOpensTheExitPageAndWritesTheSixKeysInOrder) {
     EXPECT_EQ(settingsText(), "[default]\nPicPath=" + f.folder.slashed() +
                                   "web\nURLPath=" + f.services().site.HomePageUrl +
                                   "\nDefaultSavePath=/home/tester/\nCurPicName=\nDocType=0\n"
-                                  "LeftPanelWidth=180\n");
+                                  "LeftPanelWidth=180\nPictureMinWidth=0\nPictureMinHeight=0\n"
+                                  "PictureTypes=jpeg,png,gif,webp,avif,svg,other\n"
+                                  "PictureLargestOnly=0\nPictureHideDuplicates=0\n"
+                                  "PictureOrder=0\n");
     EXPECT_TRUE(f.messages.shown.empty());
 }
 

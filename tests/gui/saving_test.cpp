@@ -19,17 +19,6 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-// A PNG picture of one colour, large enough that the report scales it down.
-std::string Picture(Qt::GlobalColor colour) {
-    QImage image(400, 300, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
 // The site: a page with six pictures (two of one name, one missing, one with a page's
 // address), two movies (one missing) and links to a document, an archive and a page. Every
 // request is logged.
@@ -49,16 +38,16 @@ protected:
                             "</body></html>",
                             "text/html");
         });
-        ServeText(http, "/img/one.png", Picture(Qt::red), "image/png");
-        ServeText(http, "/img/two.png", Picture(Qt::green), "image/png");
-        ServeText(http, "/a/same.png", Picture(Qt::blue), "image/png");
-        ServeText(http, "/b/same.png", Picture(Qt::yellow), "image/png");
-        ServeText(http, "/img/view.php.png", Picture(Qt::gray), "image/png");
+        ServeText(http, "/img/one.png", PicturePng(Qt::red), "image/png");
+        ServeText(http, "/img/two.png", PicturePng(Qt::green), "image/png");
+        ServeText(http, "/a/same.png", PicturePng(Qt::blue), "image/png");
+        ServeText(http, "/b/same.png", PicturePng(Qt::yellow), "image/png");
+        ServeText(http, "/img/view.php.png", PicturePng(Qt::gray), "image/png");
         ServeText(http, "/media/m.swf", "FWS-movie", "application/x-shockwave-flash");
         ServeText(http, "/files/doc.pdf", "%PDF-1.4", "application/pdf");
         ServeText(http, "/files/pack.zip", "PK", "application/zip");
         ServeText(http, "/page2.html", "<p>two</p>", "text/html");
-        ServeText(http, "/secret.png", Picture(Qt::black), "image/png");
+        ServeText(http, "/secret.png", PicturePng(Qt::black), "image/png");
         http.set_logger([](const httplib::Request& req, const httplib::Response&) {
             std::lock_guard lock(s_mutex);
             s_requests.push_back(req.path);
@@ -114,7 +103,7 @@ TEST_F(SavingTest, aClickOnAPictureOrItsSaveLinkSavesItWithHintAndMessage) {
     clickInReport(picture(site("/img/one.png")));
     ASSERT_TRUE(WaitUntil([&] { return f.messages.shown.size() == 1; }));
     const std::string one = web() + "one.png";
-    EXPECT_EQ(TempFolder::Read(one), Picture(Qt::red));
+    EXPECT_EQ(TempFolder::Read(one), PicturePng(Qt::red));
     EXPECT_EQ(hint().toStdString(), "已保存到" + one);
     EXPECT_EQ(f.messages.shown.back(), "已保存到" + one);
     EXPECT_TRUE(
@@ -124,7 +113,7 @@ TEST_F(SavingTest, aClickOnAPictureOrItsSaveLinkSavesItWithHintAndMessage) {
     clickInReport(link(site("/img/two.png"), "保存本图片"));
     ASSERT_TRUE(WaitUntil([&] { return f.messages.shown.size() == 2; }));
     EXPECT_EQ(f.messages.shown.back(), "已保存到" + web() + "two.png");
-    EXPECT_EQ(TempFolder::Read(web() + "two.png"), Picture(Qt::green));
+    EXPECT_EQ(TempFolder::Read(web() + "two.png"), PicturePng(Qt::green));
     EXPECT_EQ(report()->url(), reportAddress) << "the save link itself goes nowhere";
     EXPECT_TRUE(f.opener.opened.empty());
 
@@ -132,7 +121,7 @@ TEST_F(SavingTest, aClickOnAPictureOrItsSaveLinkSavesItWithHintAndMessage) {
     TempFolder::Write(one, "older");
     clickInReport(picture(site("/img/one.png")));
     ASSERT_TRUE(WaitUntil([&] { return f.messages.shown.size() == 3; }));
-    EXPECT_EQ(TempFolder::Read(one), Picture(Qt::red));
+    EXPECT_EQ(TempFolder::Read(one), PicturePng(Qt::red));
 
     // A picture whose address names a page is never saved.
     const int fetchedBefore = requestsFor("/img/view.php.png");
@@ -185,16 +174,17 @@ TEST_F(SavingTest, aReportCannotMakeTheProgramFetchWhatItDidNotList) {
     EXPECT_FALSE(std::filesystem::exists(web() + "secret.png"));
 }
 
-TEST_F(SavingTest, saveAllKeepsSameNamedPicturesAndCountsTheFailure) {
+// The missing picture's probe found it missing: save-all leaves it out and counts it.
+TEST_F(SavingTest, saveAllKeepsSameNamedPicturesAndLeavesOutTheMissingOne) {
     ASSERT_TRUE(f.extract(2));
     TempFolder::Write(web() + "missing.png", "older");
     press("BtnSaveAll");
     ASSERT_TRUE(WaitUntil([&] { return hint().contains(QString::fromUtf8("失败")); }));
-    EXPECT_EQ(hint(), QString::fromUtf8("已保存 4 个文件，1 个失败"));
-    EXPECT_EQ(TempFolder::Read(web() + "one.png"), Picture(Qt::red));
-    EXPECT_EQ(TempFolder::Read(web() + "two.png"), Picture(Qt::green));
-    EXPECT_EQ(TempFolder::Read(web() + "same.png"), Picture(Qt::blue));
-    EXPECT_EQ(TempFolder::Read(web() + "same (2).png"), Picture(Qt::yellow));
+    EXPECT_EQ(hint(), QString::fromUtf8("已保存 4 个文件，0 个失败，1 个未选"));
+    EXPECT_EQ(TempFolder::Read(web() + "one.png"), PicturePng(Qt::red));
+    EXPECT_EQ(TempFolder::Read(web() + "two.png"), PicturePng(Qt::green));
+    EXPECT_EQ(TempFolder::Read(web() + "same.png"), PicturePng(Qt::blue));
+    EXPECT_EQ(TempFolder::Read(web() + "same (2).png"), PicturePng(Qt::yellow));
     EXPECT_EQ(TempFolder::Read(web() + "missing.png"), "older");
     Strings files;
     for (const auto& entry : std::filesystem::directory_iterator(web()))

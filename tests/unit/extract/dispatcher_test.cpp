@@ -220,7 +220,8 @@ TEST_F(DispatcherTest, flashKindFindsMoviesOfTheMarkupStyleSheetsAndFrames) {
                                         "http://example.org/a/m/banner.swf",
                                         "http://example.org/a/f/inner.swf"}));
     ASSERT_TRUE(window.results.at(0).report);
-    EXPECT_NE(window.results[0].report->find("<embed src=\"http://example.org/a/m/banner.swf\">"),
+    EXPECT_NE(window.results[0].report->find(
+                  "<a href=\"http://example.org/a/m/banner.swf\" target=\"_blank\">banner.swf</a>"),
               std::string::npos);
     EXPECT_EQ(window.progressTotal, 2 + 1);
 }

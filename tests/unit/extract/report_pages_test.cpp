@@ -71,6 +71,16 @@ TEST_F(ReportTest, rowsOfFourCells) {
     }
 }
 
+TEST_F(ReportTest, aChosenOrderShowsThosePicturesInThatOrder) {
+    addPictures(5);
+    EXPECT_EQ(afterTemplate(ComposePictureReport(doc, {4, 0, 2})),
+              kPictureHeading + "<tr>" + PictureCell(5) + PictureCell(1) + PictureCell(3) +
+                  "</tr></table></body></html>");
+    EXPECT_EQ(afterTemplate(ComposePictureReport(doc, {})),
+              kPictureHeading +
+                  "<tr><td colspan=\"4\">没有任何图片。</td></tr></table></body></html>");
+}
+
 TEST_F(ReportTest, flashAndOtherReports) {
     EXPECT_EQ(afterTemplate(ComposeFlashReport(doc)),
               "<tr><td class=\"yemei\" colspan=\"4\">Flash提取</td></tr>"
@@ -81,13 +91,15 @@ TEST_F(ReportTest, flashAndOtherReports) {
     doc.FlashList->append("http://e.org/m.swf");
     doc.OtherResourceList->append("http://e.org/f.zip");
     const std::string m = "http://e.org/m.swf";
-    EXPECT_EQ(afterTemplate(ComposeFlashReport(doc)),
-              "<tr><td class=\"yemei\" colspan=\"4\">Flash提取</td></tr><tr><td width=\"100\"><a "
-              "href=\"" +
-                  m + "\" target=\"_blank\"><object><param name=\"movie\" value=\"" + m +
-                  "\"><embed src=\"" + m + "\"></embed></object></a><a href=" + m +
-                  " target=_blank onclick=\"return "
-                  "false;\">保存本Flash</a></td></tr></table></body></html>");
+    EXPECT_EQ(
+        afterTemplate(ComposeFlashReport(doc)),
+        "<tr><td class=\"yemei\" colspan=\"4\">Flash提取</td></tr><tr><td width=\"100\"><a "
+        "href=\"" +
+            m +
+            "\" target=\"_blank\">m.swf</a><br><span class=\"pg-size\">—</span><br><a href=" + m +
+            " target=_blank onclick=\"return "
+            "false;\">保存本Flash</a></td></tr></table></body></html>")
+        << "no Flash player exists: the cell names the movie and keeps a place for its size";
     EXPECT_EQ(afterTemplate(ComposeOtherReport(doc)),
               "<tr><td class=\"yemei\" colspan=\"4\">其他提取</td></tr><tr><td width=\"100\"><a "
               "href=\"http://e.org/f.zip\" target=\"_blank\">http://e.org/f.zip</a></td></tr>"

@@ -61,7 +61,7 @@ TEST_F(SettingsTest, theSaveLimitIsReadInMiBAndNothingBelowOneCounts) {
     }
 }
 
-TEST_F(SettingsTest, writesTheSixKeysInOrder) {
+TEST_F(SettingsTest, writesTheSixKeysInOrderThenThePictureFilter) {
     IniFile ini(m_path);
     Settings s = m_defaults;
     s.DocType = -1;
@@ -70,9 +70,32 @@ TEST_F(SettingsTest, writesTheSixKeysInOrder) {
     EXPECT_EQ(read(),
               "[default]\nPicPath=" + m_dir.string() +
                   "/web\nURLPath=file:///site/index.html\nDefaultSavePath=/home/u/\n"
-                  "CurPicName=\xB2\xC9\xD2\xB3\xCD\xA8.gif\nDocType=-1\nLeftPanelWidth=180\n");
+                  "CurPicName=\xB2\xC9\xD2\xB3\xCD\xA8.gif\nDocType=-1\nLeftPanelWidth=180\n"
+                  "PictureMinWidth=0\nPictureMinHeight=0\n"
+                  "PictureTypes=jpeg,png,gif,webp,avif,svg,other\nPictureLargestOnly=0\n"
+                  "PictureHideDuplicates=0\nPictureOrder=0\n");
     IniFile again(m_path);
     EXPECT_EQ(ReadSettings(again, m_defaults).CurPicName, "采页通.gif");
+}
+
+TEST_F(SettingsTest, thePictureFilterComesBackAndBadValuesTakeDefaults) {
+    Settings s = m_defaults;
+    s.PictureFilter.minWidth = 300;
+    s.PictureFilter.minHeight = 200;
+    s.PictureFilter.types = pg::details::kJpegBit | pg::details::kWebpBit;
+    s.PictureFilter.largestOnly = true;
+    s.PictureFilter.hideDuplicates = true;
+    s.PictureFilter.order = pg::details::PictureOrder::Bytes;
+    {
+        IniFile ini(m_path);
+        WriteSettings(ini, s);
+    }
+    IniFile ini(m_path);
+    EXPECT_EQ(ReadSettings(ini, m_defaults).PictureFilter, s.PictureFilter);
+
+    write("[default]\nPictureMinWidth=-3\nPictureTypes=tiff\nPictureOrder=7\n");
+    IniFile bad(m_path);
+    EXPECT_EQ(ReadSettings(bad, m_defaults).PictureFilter, pg::details::PictureFilter{});
 }
 
 TEST_F(SettingsTest, aFailedWriteStopsAtThatKey) {
