@@ -137,12 +137,13 @@ void Run(benchmark::State& state, int pages, const std::string& program,
 // Every page gives its eleven pictures and its style sheet's three.
 constexpr size_t kPicturesAPage = kPlainPictures + 2 + 3 + 1;
 
-void PageGleaner(benchmark::State& state, int pages) {
+void PageGleaner(benchmark::State& state, int pages, int jobs) {
     Run(
         state, pages, kProgram,
-        [](const std::string& list, const std::string& folder) {
-            return std::vector<std::string>{"extract", "pictures", "--input",
-                                            list,      "--folder", folder};
+        [jobs](const std::string& list, const std::string& folder) {
+            return std::vector<std::string>{"extract", "pictures",          "--input",
+                                            list,      "--folder",          folder,
+                                            "--jobs",  std::to_string(jobs)};
         },
         [pages](const pg::testing::ChildProcess& run, const pg::testing::TempFolder&) {
             if (CountLines(run.out()) != pages * kPicturesAPage) {
@@ -152,12 +153,13 @@ void PageGleaner(benchmark::State& state, int pages) {
         });
 }
 
+// The second argument: pages loaded at the same time (--jobs).
 void Batch(benchmark::State& state) {
-    PageGleaner(state, kPages);
+    PageGleaner(state, kPages, static_cast<int>(state.range(1)));
 }
 
 void OnePage(benchmark::State& state) {
-    PageGleaner(state, 1);
+    PageGleaner(state, 1, 1);
 }
 
 void WgetPageRequisites(benchmark::State& state) {
@@ -184,7 +186,12 @@ void WgetPageRequisites(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(Batch)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Batch)
+    ->ArgNames({"delay_ms", "jobs"})
+    ->ArgsProduct({{0, 20}, {1, 2, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(WgetPageRequisites)
     ->Arg(0)
     ->Arg(20)

@@ -70,13 +70,13 @@ std::optional<int> PositiveSeconds(const std::string& text) {
     return seconds;
 }
 
-// A side of at least 1 and at most 100000 pixels.
-std::optional<int> Pixels(const std::string& text) {
+// A whole number from 1 to `most`.
+std::optional<int> WholeNumber(const std::string& text, int most) {
     if (text.empty() || text.size() > 6 ||
         text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
-    const int pixels = std::stoi(text);
-    return pixels >= 1 && pixels <= 100000 ? std::optional(pixels) : std::nullopt;
+    const int number = std::stoi(text);
+    return number >= 1 && number <= most ? std::optional(number) : std::nullopt;
 }
 
 // The picture filter `save` was given; nothing when it was given none.
@@ -86,7 +86,7 @@ std::optional<std::variant<details::PictureFilter, UsageError>> ReadFilter(const
     for (const auto& [name, side] : {std::pair("--min-width", &filter.minWidth),
                                      std::pair("--min-height", &filter.minHeight)}) {
         if (const auto value = Option(words, name)) {
-            const auto pixels = Pixels(*value);
+            const auto pixels = WholeNumber(*value, 100000);
             if (!pixels)
                 return UsageError{std::string(name) +
                                   " takes a whole number of pixels from 1 to 100000"};
@@ -159,12 +159,14 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     std::vector<std::string> flags = {"--text-only", "--verbose", "--json"};
     flags.push_back(saveAll ? "--largest" : "--details");
     auto split =
-        saveAll ? SplitWords(args, 2,
-                             {"--folder", "--timeout", "--cookies", "--min-width", "--min-height",
-                              "--type"},
-                             1, flags)
-                : SplitWords(args, 2, {"--folder", "--report", "--timeout", "--input", "--cookies"},
-                             std::numeric_limits<size_t>::max(), flags);
+        saveAll
+            ? SplitWords(
+                  args, 2,
+                  {"--folder", "--timeout", "--cookies", "--min-width", "--min-height", "--type"},
+                  1, flags)
+            : SplitWords(args, 2,
+                         {"--folder", "--report", "--timeout", "--input", "--cookies", "--jobs"},
+                         std::numeric_limits<size_t>::max(), flags);
     if (auto* error = std::get_if<UsageError>(&split))
         return *error;
     const Words& words = std::get<Words>(split);
@@ -204,6 +206,12 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
         return UsageError{"--cookies needs a file"};
     if (request.folder && core::TrimView(*request.folder).empty())
         return UsageError{"--folder needs a folder"};
+    if (const auto jobs = Option(words, "--jobs")) {
+        const auto count = WholeNumber(*jobs, 16);
+        if (!count)
+            return UsageError{"--jobs takes a whole number of pages from 1 to 16"};
+        request.jobs = *count;
+    }
     if (const auto timeout = Option(words, "--timeout")) {
         const auto seconds = PositiveSeconds(*timeout);
         if (!seconds)

@@ -55,6 +55,9 @@ struct ExtractRequest {
     // --cookies: a cookies.txt whose cookies go into the browser before the first page.
     std::optional<std::string> cookieFile;
     std::vector<platform::Cookie> cookies; // read from cookieFile before the run
+    // --jobs: pages loaded at the same time, each in a page of its own in the one engine; 0
+    // for the default, the number of cores and at least 2. The output stays in input order.
+    int jobs = 0;
     // --details (extract pictures): each picture's status, size, bytes and type after it.
     bool details = false;
     // save pictures with --min-width, --min-height, --type or --largest: the pictures are

@@ -16,10 +16,13 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <thread>
+#include <vector>
 
 namespace pg::cli {
 
@@ -45,82 +48,135 @@ SaveTarget TargetOf(const ExtractRequest& request) {
             settings.MaxSaveMiB * 1024LL * 1024};
 }
 
-// The pages of one run, one after the other in the same engine. Each step is a callback of
-// the event loop; nothing waits inside another loop.
+// How many pages a run loads at once: --jobs, else the number of cores and at least 2; never
+// more than it has pages.
+size_t JobsOf(const ExtractRequest& request) {
+    const size_t asked = request.jobs > 0
+                             ? static_cast<size_t>(request.jobs)
+                             : std::max<size_t>(2, std::thread::hardware_concurrency());
+    return std::max<size_t>(1, std::min(asked, request.urls.size()));
+}
+
+// The pages of one run in the same engine, up to --jobs of them at the same time, each in a
+// page of its own that is used again for the next address. What a page prints waits until
+// the pages before it have ended, so the output is in input order, as one page after the
+// other gives. Each step is a callback of the event loop; nothing waits inside another loop.
 class BatchRun {
 public:
     BatchRun(const ExtractRequest& request, std::ostream& out, std::ostream& err, bool showProgress)
         : m_request(request), m_out(out), m_err(err),
           m_showProgress(showProgress && request.namePages),
           m_showSaveProgress(showProgress && request.saveAll), m_target(TargetOf(request)),
-          m_tally(request.urls.size()), m_http(browser::BrowserRequestIdentity()) {
-        m_deadline.setSingleShot(true);
-        m_deadline.setInterval(std::chrono::seconds(request.timeoutSeconds));
-        QObject::connect(&m_deadline, &QTimer::timeout, &m_context, [this] { timedOut(); });
-    }
+          m_tally(request.urls.size()), m_held(request.urls.size()),
+          m_ended(request.urls.size(), false), m_http(browser::BrowserRequestIdentity()) {}
 
     void start() {
         if (SavesFiles(m_request.kind) &&
             !platform::IsWritableFolder(platform::EnsureFolder(m_target.folder)))
             return stop(kCannotRead, "cannot write into the folder " + m_target.folder);
         m_cookies.load(m_request.cookies);
-        next();
+        for (size_t i = 0; i < JobsOf(m_request); ++i) {
+            auto slot = std::make_unique<Slot>();
+            slot->deadline.setSingleShot(true);
+            slot->deadline.setInterval(std::chrono::seconds(m_request.timeoutSeconds));
+            Slot* self = slot.get();
+            QObject::connect(&slot->deadline, &QTimer::timeout, &m_context,
+                             [this, self] { timedOut(*self); });
+            m_slots.push_back(std::move(slot));
+        }
+        for (auto& slot : m_slots)
+            next(*slot);
     }
 
     // Ends the run before its time: nothing more is printed.
     void stop(int code, const std::string& reason) {
-        if (m_page)
-            m_page->stop();
+        for (auto& slot : m_slots)
+            if (slot->run)
+                slot->run->stop();
         complain({}, reason);
         finish(code);
     }
 
 private:
+    // A page of the engine and the page run it holds now.
+    struct Slot {
+        browser::HeadlessPage page; // its renderer starts once, for all its addresses
+        std::unique_ptr<PageRun> run;
+        size_t index = 0; // of the address it runs
+        QTimer deadline;
+    };
+
     // Runs from the event loop, never inside a page's own call, so the page before can go.
-    void next() {
-        m_page.reset();
+    void next(Slot& slot) {
+        slot.run.reset();
         if (m_finished)
             return;
-        if (m_next == m_request.urls.size())
-            return finish(m_tally.exitCode());
-        const std::string& address = m_request.urls[m_next++];
-        m_page =
-            std::make_unique<PageRun>(m_request, address, m_target, m_browserPage, m_http,
-                                      pageOutput(address), [this](int code) { pageEnded(code); });
+        if (m_next == m_request.urls.size()) {
+            if (std::none_of(m_slots.begin(), m_slots.end(),
+                             [](const auto& s) { return s->run != nullptr; }))
+                finish(m_tally.exitCode());
+            return;
+        }
+        slot.index = m_next++;
+        const std::string& address = m_request.urls[slot.index];
+        Slot* self = &slot;
+        slot.run = std::make_unique<PageRun>(m_request, address, m_target, slot.page, m_http,
+                                             pageOutput(address, slot.index),
+                                             [this, self](int code) { pageEnded(*self, code); });
         drawProgress();
-        m_deadline.start();
-        m_page->start();
+        slot.deadline.start();
+        slot.run->start();
     }
 
-    void pageEnded(int code) {
-        m_deadline.stop();
+    void pageEnded(Slot& slot, int code) {
+        slot.deadline.stop();
         m_tally.pageEnded(code);
+        m_ended[slot.index] = true;
+        flushEnded();
+        drawProgress();
+        Slot* self = &slot;
+        QTimer::singleShot(0, &m_context, [this, self] { next(*self); });
+    }
+
+    // Writes out what the pages that ended in input order printed.
+    void flushEnded() {
+        while (m_written < m_ended.size() && m_ended[m_written]) {
+            m_out << m_held[m_written];
+            std::string().swap(m_held[m_written]);
+            ++m_written;
+        }
         m_out.flush();
-        QTimer::singleShot(0, &m_context, [this] { next(); });
     }
 
-    void timedOut() {
-        m_page->stop();
-        complain(m_request.urls[m_next - 1],
+    void timedOut(Slot& slot) {
+        slot.run->stop();
+        complain(m_request.urls[slot.index],
                  "timed out after " + std::to_string(m_request.timeoutSeconds) + " s");
-        pageEnded(kCannotRead);
+        pageEnded(slot, kCannotRead);
     }
 
-    PageOutput pageOutput(const std::string& address) {
+    PageOutput pageOutput(const std::string& address, size_t index) {
         PageOutput output;
-        output.print = [this, label = TerminalAddress(address)](std::string_view lines) {
+        output.print = [this, index, label = TerminalAddress(address)](std::string_view lines) {
+            // The first page not ended yet writes at once; the others wait their turn.
+            std::string text;
             // A JSON line names its page itself.
             if (!m_request.namePages || m_request.json) {
-                m_out << lines << '\n';
-                return;
+                text.append(lines).push_back('\n');
+            } else {
+                for (size_t from = 0;;) {
+                    const size_t end = lines.find('\n', from);
+                    text.append(label).append("\t").append(lines.substr(from, end - from));
+                    text.push_back('\n');
+                    if (end == std::string_view::npos)
+                        break;
+                    from = end + 1;
+                }
             }
-            for (size_t from = 0;;) {
-                const size_t end = lines.find('\n', from);
-                m_out << label << '\t' << lines.substr(from, end - from) << '\n';
-                if (end == std::string_view::npos)
-                    break;
-                from = end + 1;
-            }
+            if (index == m_written)
+                m_out << text;
+            else
+                m_held[index] += text;
         };
         output.complain = [this, address](const std::string& message) {
             complain(address, message);
@@ -164,7 +220,8 @@ private:
         if (m_finished)
             return;
         m_finished = true;
-        m_deadline.stop();
+        for (auto& slot : m_slots)
+            slot->deadline.stop();
         clearProgress();
         m_out.flush();
         m_err.flush();
@@ -181,14 +238,15 @@ private:
     std::string m_saveProgressText; // the save's line, once it has begun
     SaveTarget m_target;
     BatchTally m_tally;
-    QTimer m_deadline;
+    std::vector<std::string> m_held; // what each page printed while pages before it ran
+    std::vector<bool> m_ended;       // of each page
+    size_t m_written = 0;            // pages whose output is all written
     platform::CurlHttpClient m_http; // speaks as the browser
     browser::CookieMirror m_cookies{m_http.cookies()};
-    browser::HeadlessPage m_browserPage; // one for every page: its renderer starts once
     size_t m_next = 0;
     bool m_finished = false;
     bool m_progressShown = false;
-    std::unique_ptr<PageRun> m_page; // last, so it ends before what it uses
+    std::vector<std::unique_ptr<Slot>> m_slots; // last, so their runs end before what they use
 };
 
 } // namespace

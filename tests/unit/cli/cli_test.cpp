@@ -207,6 +207,16 @@ TEST(Cli, badUseExitsTwoWithUsage) {
         {"extract", "pictures", "a.org", "--input", "-", "--report", "r.html"},
         {"save", "pictures", "a.org", "b.org"},
         {"save", "pictures", "--input", "-"},
+        {"extract", "text", "a.org", "--jobs", "0"},
+        {"extract", "text", "a.org", "--jobs", "17"},
+        {"extract", "text", "a.org", "--jobs", "many"},
+        {"save", "pictures", "a.org", "--jobs", "2"},
+        {"extract", "flash", "a.org", "--details"},
+        {"save", "flash", "a.org", "--largest"},
+        {"save", "pictures", "a.org", "--min-width", "0"},
+        {"save", "pictures", "a.org", "--min-height", "-4"},
+        {"save", "pictures", "a.org", "--type", "jpeg,tiff"},
+        {"extract", "pictures", "a.org", "--largest"},
         {"links", "a", "b"},
     };
     for (const auto& args : bad) {
