@@ -9,11 +9,14 @@
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -103,6 +106,39 @@ size_t CountLines(const std::string& text) {
     return lines;
 }
 
+// The resident size of a process and all its descendants (the browser engine's helper
+// processes), in KiB, read from /proc.
+long long TreeResidentKiB(int root) {
+    std::map<int, std::vector<int>> children;
+    std::map<int, long long> resident;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream status(entry.path() / "status");
+        int pid = std::stoi(name), parent = 0;
+        long long kib = 0;
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("PPid:"))
+                parent = std::atoi(line.c_str() + 5);
+            else if (line.starts_with("VmRSS:"))
+                kib = std::atoll(line.c_str() + 6);
+        }
+        children[parent].push_back(pid);
+        resident[pid] = kib;
+    }
+    long long total = 0;
+    std::vector<int> pending = {root};
+    while (!pending.empty()) {
+        const int pid = pending.back();
+        pending.pop_back();
+        total += resident[pid];
+        for (int child : children[pid])
+            pending.push_back(child);
+    }
+    return total;
+}
+
 void Run(benchmark::State& state, int pages, const std::string& program,
          const std::function<std::vector<std::string>(const std::string& list,
                                                       const std::string& folder)>& arguments,
@@ -115,12 +151,23 @@ void Run(benchmark::State& state, int pages, const std::string& program,
                                                   "XDG_CONFIG_HOME=" + home.slashed() + ".config",
                                                   "QT_QPA_PLATFORM=offscreen"};
     std::chrono::steady_clock::duration spent{};
+    long long peakKiB = 0; // of the whole process tree, sampled every 50 ms
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         pg::testing::TempFolder folder;
         pg::testing::ChildProcess tool(program, arguments(list, folder.path().string()),
                                        environment);
-        if (tool.wait() != 0) {
+        std::atomic<bool> ended{false};
+        std::thread sampler([&] {
+            while (!ended) {
+                peakKiB = std::max(peakKiB, TreeResidentKiB(tool.pid()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        const int code = tool.wait();
+        ended = true;
+        sampler.join();
+        if (code != 0) {
             std::cerr << program << " failed: " << tool.err() << "\n";
             std::abort();
         }
@@ -130,6 +177,7 @@ void Run(benchmark::State& state, int pages, const std::string& program,
         state.ResumeTiming();
     }
     state.counters["pages"] = pages;
+    state.counters["peak_tree_MB"] = static_cast<double>(peakKiB) / 1024.0;
     state.counters["ms_a_page"] =
         std::chrono::duration<double, std::milli>(spent).count() / (pages * state.iterations());
 }

@@ -21,6 +21,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     void signal(int number);
+    int pid() const { return m_pid; }
     // Waits for the end; the exit code, or 128 + the signal's number when a signal ended it.
     int wait();
     // Both only complete after wait().
