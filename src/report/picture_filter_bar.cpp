@@ -31,6 +31,7 @@ QSpinBox* SideBox(QWidget* parent, const char* name) {
     box->setSuffix(" px");
     box->setSpecialValueText(QString::fromUtf8("不限"));
     box->setKeyboardTracking(false); // the report is shown again once a number is whole
+    box->setFixedWidth(84); // room for "100000 px"; the strip fits the window's first width
     return box;
 }
 
