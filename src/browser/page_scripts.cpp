@@ -59,7 +59,8 @@ QString ReadDocumentScript() {
       srcset.split(',').forEach(function (c) {
         var u = c.trim().split(/\s+/)[0];
         if (u) add(pictures, doc, u);
-        if (u && group) try { group.push(new URL(u, doc.baseURI).href); } catch (e) {}
+        // A real picture comes in a handful of sizes; a hostile srcset is not held whole.
+        if (u && group && group.length < 64) try { group.push(new URL(u, doc.baseURI).href); } catch (e) {}
       });
     }
     // The sizes one picture is offered in: its src and every srcset of it and its <picture>.
