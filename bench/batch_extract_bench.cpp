@@ -1,4 +1,4 @@
-// Picture extraction from 20 served pages: one batch run of pagegleaner-cli against `wget -p`
+// Picture extraction from 40 served pages: one batch run of pagegleaner-cli against `wget -p`
 // on the same pages, one after the other, in one run. Also one page alone, which is mostly
 // the browser engine's start. The server answers each request at once, or after a delay like
 // that of a distant site (the benchmark's argument, in ms).
@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kPages = 20;
+constexpr int kPages = 40;
 constexpr int kPlainPictures = 6; // <img src> a page; besides them a srcset of two, three
                                   // style-sheet backgrounds and an inline one
 constexpr size_t kPictureBytes = 20 * 1024;

@@ -2,6 +2,7 @@
 
 #include "platform/child_processes.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,23 @@ void PrepareBrowserEngine() {
     if (geteuid() == 0)
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void AddEngineSwitch(const char* flag, std::initializer_list<const char*> unlessGiven) {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const char* given : unlessGiven) {
+        if (flags.contains(given))
+            return;
+    }
+    if (!flags.isEmpty())
+        flags += ' ';
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + flag);
+}
+
+void ShareRendererPerSite() {
+    // A process model the user chose stays.
+    AddEngineSwitch("--process-per-site",
+                    {"--process-per-", "--single-process", "--site-per-process"});
 }
 
 EngineLifetime::EngineLifetime(Orphans orphans) {

@@ -14,7 +14,8 @@ void HeadlessPage::load(const std::string& address, std::function<void(bool load
     m_done = std::move(done);
     m_address = address;
     m_clearing = true;
-    m_view->loadText("<!DOCTYPE html><html><body></body></html>", "about:blank");
+    // A browser-made blank document: no network, and no move to another renderer process.
+    m_view->navigate("about:blank");
 }
 
 void HeadlessPage::loaded(bool ok) {

@@ -1,6 +1,7 @@
 #include "cli/engine_quiet.h"
 
-#include <QByteArray>
+#include "browser/engine.h"
+
 #include <QtGlobal>
 #include <cstring>
 
@@ -23,11 +24,7 @@ void QuietenEngine(bool verbose) {
         return;
     g_previous = qInstallMessageHandler(KeepOurOwn);
     // Chromium's own log lines: fatal ones only. A level the user set stays.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--log-level")) {
-        flags += flags.isEmpty() ? "--log-level=3" : " --log-level=3";
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    }
+    browser::AddEngineSwitch("--log-level=3", {"--log-level"});
 }
 
 } // namespace pg::cli

@@ -255,6 +255,7 @@ int RunHeadlessExtraction(const ExtractRequest& request, std::ostream& out, std:
                           bool showProgress) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QuietenEngine(request.verbose);
+    browser::ShareRendererPerSite();
     static int argc = 1;
     static char name[] = "pagegleaner-cli";
     static char* argv[] = {name, nullptr};
