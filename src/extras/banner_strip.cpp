@@ -37,34 +37,40 @@ BannerStrip::BannerStrip(platform::SitePages site, platform::DesktopOpener& open
     m_picture->setCursor(Qt::PointingHandCursor);
     platform::OnClicked(m_picture, "opening the home page", [this] { onPictureClicked(); });
 
-    m_browser = new browser::PageView(this);
-    m_browser->widget()->setObjectName("WebBrowserTop");
-    // Out of view until a page has been judged real: the picture shows.
-    m_browser->widget()->setGeometry(0, -2000, 1, kHeight);
-
     m_firstRun = MakeTimer(this, timings.firstRunMs, true);
     m_rotate = MakeTimer(this, timings.rotationMs, false);
     m_check = MakeTimer(this, timings.checkMs, true);
     connect(m_firstRun, &QTimer::timeout, this, [this] { onFirstRunTimer(); });
     connect(m_rotate, &QTimer::timeout, this, [this] { rotateBanner(); });
     connect(m_check, &QTimer::timeout, this, [this] { onCheckTimer(); });
-    // Every completed load starts a new wait before the test.
-    m_browser->setEvents({{}, {}, [this](bool) { m_check->start(); }});
     m_firstRun->start();
     m_rotate->start();
 }
 
+browser::PageView& BannerStrip::browser() {
+    if (m_browser)
+        return *m_browser;
+    m_browser = new browser::PageView(this);
+    m_browser->widget()->setObjectName("WebBrowserTop");
+    // Out of view until a page has been judged real: the picture shows.
+    m_browser->widget()->setGeometry(0, -2000, 1, kHeight);
+    m_browser->widget()->show();
+    // Every completed load starts a new wait before the test.
+    m_browser->setEvents({{}, {}, [this](bool) { m_check->start(); }});
+    return *m_browser;
+}
+
 void BannerStrip::onFirstRunTimer() {
-    m_browser->navigate(m_site.FirstRunBannerPage);
+    browser().navigate(m_site.FirstRunBannerPage);
 }
 
 void BannerStrip::rotateBanner() {
     switch (m_rotation.next()) {
     case BannerStep::LoadPageN:
-        m_browser->navigate(m_site.BannerPageN);
+        browser().navigate(m_site.BannerPageN);
         break;
     case BannerStep::LoadPageW:
-        m_browser->navigate(m_site.BannerPageW);
+        browser().navigate(m_site.BannerPageW);
         break;
     case BannerStep::Keep:
         break;
@@ -72,7 +78,7 @@ void BannerStrip::rotateBanner() {
 }
 
 void BannerStrip::onCheckTimer() {
-    browser::FitBrowserIfLoaded(*m_browser, width(), height(), [](bool) {});
+    browser::FitBrowserIfLoaded(browser(), width(), height(), [](bool) {});
 }
 
 void BannerStrip::onPictureClicked() {

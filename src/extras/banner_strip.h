@@ -37,7 +37,9 @@ public:
     BannerStrip(platform::SitePages site, platform::DesktopOpener& opener, QWidget* parent,
                 BannerTimings timings = {}, std::function<int()> draw = DrawFromClock);
 
-    browser::PageView& browser() { return *m_browser; }
+    // The banner's browser view, made when the first page is due: the window's first frame
+    // does not wait for a browser view that shows nothing yet.
+    browser::PageView& browser();
     QLabel* picture() const { return m_picture; }
     const BannerRotation& rotation() const { return m_rotation; }
 
@@ -52,7 +54,7 @@ private:
     platform::DesktopOpener& m_opener;
     BannerRotation m_rotation;
     QLabel* m_picture;
-    browser::PageView* m_browser;
+    browser::PageView* m_browser = nullptr;
     QTimer* m_firstRun;
     QTimer* m_rotate;
     QTimer* m_check;

@@ -74,15 +74,6 @@ ResourceWindow::ResourceWindow(ResourceWindowServices services, QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, [this] { onCloseClicked(); });
     connect(m_saveAll, &QPushButton::clicked, this, [this] { onSaveAllClicked(); });
     connect(m_saveAllAs, &QPushButton::clicked, this, [this] { onSaveAllAsClicked(); });
-    m_report->setClickHandler([this](const browser::ReportClick& click) {
-        Guarded("saveClickedItem", [&] { saveClickedItem(click); });
-    });
-    m_report->setNewWindowHandler([this](const std::string& address) {
-        Guarded("new-window link", [&] { openNewWindowLink(address); });
-    });
-    // A report that loads shows every detail known; later ones come in small batches.
-    connect(m_report, &QWebEngineView::loadFinished, this,
-            [this] { Guarded("writeAllDetails", [this] { writeAllDetails(); }); });
     m_detailsTimer = new QTimer(this);
     m_detailsTimer->setSingleShot(true);
     m_detailsTimer->setInterval(50);
@@ -94,8 +85,32 @@ ResourceWindow::ResourceWindow(ResourceWindowServices services, QWidget* parent)
 
 ResourceWindow::~ResourceWindow() = default;
 
+browser::ReportView& ResourceWindow::reportView() {
+    if (m_report)
+        return *m_report;
+    m_report = new browser::ReportView(this);
+    m_report->widget()->setObjectName("WebBrowser1");
+    m_layout->insertWidget(1, m_report->widget(), 1); // between the filter strip and the buttons
+    m_report->setClickHandler([this](const browser::ReportClick& click) {
+        Guarded("saveClickedItem", [&] { saveClickedItem(click); });
+    });
+    m_report->setNewWindowHandler([this](const std::string& address) {
+        Guarded("new-window link", [&] { openNewWindowLink(address); });
+    });
+    // A report that loads shows every detail known; later ones come in small batches.
+    connect(m_report, &QWebEngineView::loadFinished, this,
+            [this] { Guarded("writeAllDetails", [this] { writeAllDetails(); }); });
+    return *m_report;
+}
+
+void ResourceWindow::showEvent(QShowEvent* event) {
+    reportView();
+    QWidget::showEvent(event);
+}
+
 void ResourceWindow::buildControls() {
-    auto* layout = new QVBoxLayout(this);
+    m_layout = new QVBoxLayout(this);
+    auto* layout = m_layout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
@@ -103,10 +118,6 @@ void ResourceWindow::buildControls() {
     m_filterBar->setStyleSheet(kStripStyle);
     m_filterBar->hide();
     layout->addWidget(m_filterBar);
-
-    m_report = new browser::ReportView(this);
-    m_report->widget()->setObjectName("WebBrowser1");
-    layout->addWidget(m_report->widget(), 1);
 
     auto* buttonStrip = new QWidget(this);
     buttonStrip->setObjectName("Panel1");
@@ -172,7 +183,7 @@ void ResourceWindow::showReport(const std::string& report, extract::ListKind kin
     m_cells.resize(count);
     for (size_t i = 0; i < count; ++i)
         m_cells[i] = i;
-    m_report->showReport(report, reach.localFiles);
+    reportView().showReport(report, reach.localFiles);
     extractionEnded();
     startProbes();
 }
@@ -258,7 +269,7 @@ void ResourceWindow::writeDetails(const std::vector<size_t>& indexes) {
             cells.push_back({cellOf[i], details::DetailsText(d), d.invalid()});
         }
     }
-    m_report->showCellDetails(cells);
+    reportView().showCellDetails(cells);
 }
 
 details::PictureChoice ResourceWindow::choosePictures() const {
@@ -274,8 +285,8 @@ void ResourceWindow::showChosenPictures() {
         return;
     m_cells = choosePictures().shown;
     m_arrived.clear();
-    m_report->showReport(extract::ComposePictureReport(*m_services.lists, m_cells),
-                         m_shownReach.localFiles);
+    reportView().showReport(extract::ComposePictureReport(*m_services.lists, m_cells),
+                            m_shownReach.localFiles);
 }
 
 void ResourceWindow::showAndRaise() {

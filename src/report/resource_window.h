@@ -20,6 +20,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace pg::browser {
 class ReportView;
@@ -71,7 +72,9 @@ public:
 
     void setSaveHost(SaveHost* host) { m_host = host; }
 
-    browser::ReportView& reportView() { return *m_report; }
+    // The report's browser view, made when first needed: the program's start does not pay
+    // for a browser view that shows nothing until the first extraction.
+    browser::ReportView& reportView();
     PictureFilterBar& filterBar() { return *m_filterBar; }
     QProgressBar* progressBar() const { return m_progress; }
     QLabel* hintLabel() const { return m_hint; }
@@ -146,9 +149,12 @@ private:
     void refreshSavedList() override;
     void log(const std::string& line, bool warning) override;
 
+    void showEvent(QShowEvent* event) override;
+
     ResourceWindowServices m_services;
     SaveHost* m_host = nullptr;
     browser::ReportView* m_report = nullptr;
+    QVBoxLayout* m_layout = nullptr;
     QPushButton* m_saveAll = nullptr;
     QPushButton* m_saveAllAs = nullptr;
     QPushButton* m_close = nullptr;
