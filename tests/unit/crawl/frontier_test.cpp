@@ -1,0 +1,95 @@
+#include "crawl/crawl_journal.h"
+#include "crawl/frontier.h"
+#include "support/temp_folder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace pg::crawl {
+namespace {
+
+using namespace std::chrono_literals;
+
+CrawlLimits Limits(int depth, size_t pages, std::chrono::milliseconds delay = 0ms) {
+    CrawlLimits limits;
+    limits.maxDepth = depth;
+    limits.maxPages = pages;
+    limits.delay = [delay](const std::string&) { return delay; };
+    return limits;
+}
+
+TEST(FrontierTest, eachPageOnceAndNoDeeperThanAsked) {
+    CrawlFrontier frontier(Limits(1, 100));
+    EXPECT_TRUE(frontier.offer({"http://a.test/", 0}));
+    EXPECT_FALSE(frontier.offer({"http://a.test/", 1}));
+    EXPECT_TRUE(frontier.offer({"http://a.test/1", 1}));
+    EXPECT_FALSE(frontier.offer({"http://a.test/2", 2}));
+    EXPECT_EQ(frontier.queued(), 2u);
+}
+
+TEST(FrontierTest, twoPagesOfAHostAtOnceWithAPauseBetweenStarts) {
+    CrawlFrontier frontier(Limits(5, 100, 500ms));
+    for (const char* page :
+         {"http://a.test/1", "http://a.test/2", "http://a.test/3", "http://b.test/1"})
+        frontier.offer({page, 0});
+    const CrawlClock::time_point t0{};
+    const auto first = frontier.take(t0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->address, "http://a.test/1");
+    // a.test waits its pause; b.test may start.
+    const auto second = frontier.take(t0);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->address, "http://b.test/1");
+    EXPECT_FALSE(frontier.take(t0 + 499ms));
+    EXPECT_EQ(frontier.nextStart(), t0 + 500ms);
+    const auto third = frontier.take(t0 + 500ms);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->address, "http://a.test/2");
+    // Two of a.test run: the third waits for one to end, not for a time.
+    EXPECT_FALSE(frontier.take(t0 + 2s));
+    EXPECT_FALSE(frontier.nextStart());
+    frontier.finished(*first);
+    EXPECT_EQ(frontier.take(t0 + 2s)->address, "http://a.test/3");
+}
+
+TEST(FrontierTest, stopsAtMaxPagesCountingEarlierRuns) {
+    CrawlFrontier frontier(Limits(5, 3));
+    frontier.markDone("http://a.test/0");
+    for (const char* page :
+         {"http://a.test/0", "http://a.test/1", "http://a.test/2", "http://a.test/3"})
+        frontier.offer({page, 0});
+    const auto one = frontier.take({});
+    const auto two = frontier.take({});
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->address, "http://a.test/1");
+    EXPECT_FALSE(frontier.take({}));
+    frontier.finished(*one);
+    frontier.finished(*two);
+    EXPECT_TRUE(frontier.over());
+    EXPECT_EQ(frontier.done(), 3u);
+}
+
+TEST(CrawlJournalTest, whatIsWrittenIsReadBackAndACutLineIsPassedOver) {
+    testing::TempFolder folder;
+    const std::string path = folder.file("state.jsonl");
+    EXPECT_TRUE(ReadJournal(path).queued.empty());
+    {
+        CrawlJournal journal(path);
+        journal.queued({"http://a.test/", 0});
+        journal.queued({"http://a.test/1", 1});
+        journal.item({"http://a.test/p.png", "http://a.test/"});
+        journal.done("http://a.test/");
+    }
+    std::ofstream(path, std::ios::app) << "{\"page\":\"http://a.test/cut\",\"dep";
+    const JournalContents read = ReadJournal(path);
+    ASSERT_EQ(read.queued.size(), 2u);
+    EXPECT_EQ(read.queued[1].address, "http://a.test/1");
+    EXPECT_EQ(read.queued[1].depth, 1);
+    ASSERT_EQ(read.done.size(), 1u);
+    ASSERT_EQ(read.items.size(), 1u);
+    EXPECT_EQ(read.items[0].page, "http://a.test/");
+    EXPECT_THROW(CrawlJournal(folder.file("no/such/folder/state")), JournalError);
+}
+
+} // namespace
+} // namespace pg::crawl
