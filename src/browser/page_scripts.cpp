@@ -294,4 +294,41 @@ QString ReadBodyMarkupScript() {
         "(function () { return document.body ? document.body.outerHTML : null; })()");
 }
 
+QString PageLinksScript() {
+    return QStringLiteral(R"JS(
+(function () {
+    'use strict';
+    var links = [], seen = new Set();
+    function add(address, text) {
+        if (links.length >= %1 || typeof address !== 'string' || !address || seen.has(address))
+            return;
+        seen.add(address);
+        links.push([address.slice(0, 8192), String(text || '').trim().slice(0, 200)]);
+    }
+    document.querySelectorAll('a[href], area[href]').forEach(function (a) {
+        add(a.href, a.textContent || a.getAttribute('alt'));
+    });
+    document.querySelectorAll('frame[src], iframe[src]').forEach(function (f) { add(f.src, ''); });
+    return [document.contentType, links];
+})()
+)JS")
+        .arg(kMaxPageLinks);
+}
+
+PageLinks DecodePageLinks(const QVariant& answer) {
+    PageLinks found;
+    const QVariantList values = answer.toList();
+    if (values.size() != 2)
+        return found;
+    found.contentType = values[0].toString().toStdString();
+    const QVariantList links = values[1].toList();
+    for (qsizetype i = 0; i < links.size() && i < kMaxPageLinks; ++i) {
+        const QVariantList link = links[i].toList();
+        if (link.size() == 2)
+            found.links.push_back(
+                {link[0].toString().toStdString(), link[1].toString().toStdString()});
+    }
+    return found;
+}
+
 } // namespace pg::browser

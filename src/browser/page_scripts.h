@@ -62,4 +62,19 @@ QString ClickListenerScript();
 // Returns the body element's markup, or null when the document has no body.
 QString ReadBodyMarkupScript();
 
+// The links a crawl follows from the shown document: each <a href>, <area href>, frame and
+// iframe, resolved, with its text; and the document's type, so a file the browser shows
+// (a picture, a text) is known as no page.
+QString PageLinksScript();
+struct PageLink {
+    std::string address;
+    std::string text;
+};
+struct PageLinks {
+    std::string contentType;
+    std::vector<PageLink> links;
+};
+PageLinks DecodePageLinks(const QVariant& answer);
+inline constexpr int kMaxPageLinks = 20000;
+
 } // namespace pg::browser

@@ -71,12 +71,12 @@ std::optional<int> PositiveSeconds(const std::string& text) {
 }
 
 // A whole number from 1 to `most`.
-std::optional<int> WholeNumber(const std::string& text, int most) {
-    if (text.empty() || text.size() > 6 ||
+std::optional<int> WholeNumber(const std::string& text, int most, int least = 1) {
+    if (text.empty() || text.size() > 7 ||
         text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     const int number = std::stoi(text);
-    return number >= 1 && number <= most ? std::optional(number) : std::nullopt;
+    return number >= least && number <= most ? std::optional(number) : std::nullopt;
 }
 
 // The picture filter `save` was given; nothing when it was given none.
@@ -143,6 +143,32 @@ const std::map<std::string, ExtractKind>& ExtractKinds() {
     return kinds;
 }
 
+// What extract, save and crawl take alike: the folder, the cookie file, --verbose, --json,
+// --jobs and --timeout.
+std::optional<UsageError> ReadShared(const Words& words, ExtractRequest& request) {
+    request.folder = Option(words, "--folder");
+    request.cookieFile = Option(words, "--cookies");
+    request.verbose = words.flags.count("--verbose") > 0;
+    request.json = words.flags.count("--json") > 0;
+    if (request.cookieFile && request.cookieFile->empty())
+        return UsageError{"--cookies needs a file"};
+    if (request.folder && core::TrimView(*request.folder).empty())
+        return UsageError{"--folder needs a folder"};
+    if (const auto jobs = Option(words, "--jobs")) {
+        const auto count = WholeNumber(*jobs, 16);
+        if (!count)
+            return UsageError{"--jobs takes a whole number of pages from 1 to 16"};
+        request.jobs = *count;
+    }
+    if (const auto timeout = Option(words, "--timeout")) {
+        const auto seconds = PositiveSeconds(*timeout);
+        if (!seconds)
+            return UsageError{"--timeout takes a whole number of seconds from 1 to 86400"};
+        request.timeoutSeconds = *seconds;
+    }
+    return std::nullopt;
+}
+
 std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& args) {
     const auto& kinds = ExtractKinds();
     static const std::map<std::string, ExtractKind> savedKinds = {
@@ -174,13 +200,9 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     request.kind = *kind;
     request.urls = words.plain;
     request.input = Option(words, "--input");
-    request.folder = Option(words, "--folder");
     request.report = Option(words, "--report");
-    request.cookieFile = Option(words, "--cookies");
     request.saveAll = saveAll;
     request.textOnly = words.flags.count("--text-only") > 0;
-    request.verbose = words.flags.count("--verbose") > 0;
-    request.json = words.flags.count("--json") > 0;
     request.details = words.flags.count("--details") > 0;
     if (request.details && request.kind != ExtractKind::Pictures)
         return UsageError{"--details tells of pictures only"};
@@ -202,22 +224,71 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
         return UsageError{"--input needs a file, or - for standard input"};
     if (request.report && (request.urls.size() > 1 || request.input))
         return UsageError{"--report writes the report of one page only"};
-    if (request.cookieFile && request.cookieFile->empty())
-        return UsageError{"--cookies needs a file"};
-    if (request.folder && core::TrimView(*request.folder).empty())
-        return UsageError{"--folder needs a folder"};
-    if (const auto jobs = Option(words, "--jobs")) {
-        const auto count = WholeNumber(*jobs, 16);
-        if (!count)
-            return UsageError{"--jobs takes a whole number of pages from 1 to 16"};
-        request.jobs = *count;
+    if (auto error = ReadShared(words, request))
+        return *error;
+    return Request{request};
+}
+
+std::variant<Request, UsageError> ParseCrawl(const std::vector<std::string>& args) {
+    const auto& kinds = ExtractKinds();
+    if (args.size() < 2)
+        return UsageError{"crawl needs a kind"};
+    const auto kind = KindNamed(kinds, args[1]);
+    if (!kind || *kind == ExtractKind::Text)
+        return UsageError{"crawl takes pictures, flash, other or css, not: " + args[1]};
+    auto split = SplitWords(args, 2,
+                            {"--depth", "--scope", "--folder", "--max-pages", "--delay", "--jobs",
+                             "--state", "--timeout", "--cookies"},
+                            std::numeric_limits<size_t>::max(),
+                            {"--save", "--json", "--follow-all", "--verbose"});
+    if (auto* error = std::get_if<UsageError>(&split))
+        return *error;
+    const Words& words = std::get<Words>(split);
+    ExtractRequest request{};
+    request.kind = *kind;
+    request.urls = words.plain;
+    request.namePages = true;
+    CrawlOptions crawl;
+    crawl.followAll = words.flags.count("--follow-all") > 0;
+    crawl.save = words.flags.count("--save") > 0;
+    crawl.state = Option(words, "--state");
+    if (request.urls.empty())
+        return UsageError{"crawl needs a URL"};
+    for (const auto& url : request.urls) {
+        if (const auto refused = RefusedAddress(url))
+            return UsageError{*refused};
+        if (!crawl::NormaliseCrawlAddress(core::NormaliseTypedAddress(url).address))
+            return UsageError{"crawl follows http and https pages only: " + url};
     }
-    if (const auto timeout = Option(words, "--timeout")) {
-        const auto seconds = PositiveSeconds(*timeout);
-        if (!seconds)
-            return UsageError{"--timeout takes a whole number of seconds from 1 to 86400"};
-        request.timeoutSeconds = *seconds;
+    if (const auto depth = Option(words, "--depth")) {
+        const auto n = WholeNumber(*depth, 50, 0);
+        if (!n)
+            return UsageError{"--depth takes a whole number of links from 0 to 50"};
+        crawl.depth = *n;
     }
+    if (const auto scope = Option(words, "--scope")) {
+        const auto named = crawl::CrawlScopeNamed(*scope);
+        if (!named)
+            return UsageError{"--scope takes host, site or path"};
+        crawl.scope = *named;
+    }
+    if (const auto pages = Option(words, "--max-pages")) {
+        const auto n = WholeNumber(*pages, 1000000);
+        if (!n)
+            return UsageError{"--max-pages takes a whole number of pages from 1 to 1000000"};
+        crawl.maxPages = static_cast<size_t>(*n);
+    }
+    if (const auto delay = Option(words, "--delay")) {
+        const auto ms = WholeNumber(*delay, 600000, 0);
+        if (!ms)
+            return UsageError{"--delay takes a whole number of milliseconds from 0 to 600000"};
+        crawl.delayMs = *ms;
+    }
+    if (crawl.state && crawl.state->empty())
+        return UsageError{"--state needs a file"};
+    if (auto error = ReadShared(words, request))
+        return *error;
+    request.crawl = crawl;
     return Request{request};
 }
 
@@ -291,6 +362,8 @@ std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>&
         return ParseExtract(args);
     if (args[0] == "links")
         return ParseLinks(args);
+    if (args[0] == "crawl")
+        return ParseCrawl(args);
     return UsageError{"unknown command: " + args[0]};
 }
 

@@ -2,6 +2,7 @@
 
 // Reads the command line of pagegleaner-cli into a request; knows nothing of what runs it.
 
+#include "crawl/crawl_address.h"
 #include "details/picture_choice.h"
 #include "platform/cookie_jar.h"
 
@@ -30,6 +31,18 @@ struct ScanRequest {
 inline constexpr int kDefaultExtractTimeoutSeconds = 600;
 
 enum class ExtractKind { Text, Pictures, Flash, Other, Css };
+
+// `crawl`: the start pages, then the pages their links lead to, as far as these say.
+struct CrawlOptions {
+    int depth = 1; // links from a start page
+    crawl::CrawlScope scope = crawl::CrawlScope::Host;
+    size_t maxPages = 500;
+    // Between two pages of one host; none given: 0 for this machine, 500 ms otherwise.
+    std::optional<int> delayMs;
+    std::optional<std::string> state; // the journal to resume from and add to
+    bool followAll = false;           // logout-looking links too
+    bool save = false;                // each item found is saved into the folder
+};
 
 struct ExtractRequest {
     ExtractKind kind;
@@ -63,6 +76,8 @@ struct ExtractRequest {
     // save pictures with --min-width, --min-height, --type or --largest: the pictures are
     // probed first and only those the filter keeps are saved.
     std::optional<details::PictureFilter> filter;
+    // `crawl`: the pages are a crawl's start pages.
+    std::optional<CrawlOptions> crawl;
 };
 
 struct LinksRequest {

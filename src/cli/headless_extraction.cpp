@@ -4,8 +4,11 @@
 #include "browser/engine.h"
 #include "browser/request_identity.h"
 #include "cli/batch_tally.h"
+#include "cli/crawl_run.h"
 #include "cli/engine_quiet.h"
 #include "cli/page_run.h"
+#include "cli/page_slots.h"
+#include "cli/status_line.h"
 #include "cli/terminal_text.h"
 #include "platform/app_paths.h"
 #include "platform/file_io.h"
@@ -75,15 +78,8 @@ public:
             !platform::IsWritableFolder(platform::EnsureFolder(m_target.folder)))
             return stop(kCannotRead, "cannot write into the folder " + m_target.folder);
         m_cookies.load(m_request.cookies);
-        for (size_t i = 0; i < JobsOf(m_request); ++i) {
-            auto slot = std::make_unique<Slot>();
-            slot->deadline.setSingleShot(true);
-            slot->deadline.setInterval(std::chrono::seconds(m_request.timeoutSeconds));
-            Slot* self = slot.get();
-            QObject::connect(&slot->deadline, &QTimer::timeout, &m_context,
-                             [this, self] { timedOut(*self); });
-            m_slots.push_back(std::move(slot));
-        }
+        m_slots = MakeSlots<Slot>(JobsOf(m_request), m_request.timeoutSeconds, &m_context,
+                                  [this](Slot& slot) { timedOut(slot); });
         for (auto& slot : m_slots)
             next(*slot);
     }
@@ -194,11 +190,7 @@ private:
     void complain(const std::string& page, const std::string& message) {
         if (message.empty())
             return;
-        clearProgress();
-        m_err << "pagegleaner-cli: ";
-        if (m_request.namePages && !page.empty())
-            m_err << TerminalAddress(page) << '\t';
-        m_err << message << '\n';
+        m_status.complain(m_request.namePages ? page : std::string(), message);
         drawProgress();
     }
 
@@ -206,14 +198,7 @@ private:
         const bool saving = !m_saveProgressText.empty();
         if ((!m_showProgress && !saving) || m_finished)
             return;
-        m_err << "\r\x1B[K" << (saving ? m_saveProgressText : m_tally.progressText()) << std::flush;
-        m_progressShown = true;
-    }
-
-    void clearProgress() {
-        if (m_progressShown)
-            m_err << "\r\x1B[K";
-        m_progressShown = false;
+        m_status.show(saving ? m_saveProgressText : m_tally.progressText());
     }
 
     void finish(int code) {
@@ -222,7 +207,7 @@ private:
         m_finished = true;
         for (auto& slot : m_slots)
             slot->deadline.stop();
-        clearProgress();
+        m_status.clear();
         m_out.flush();
         m_err.flush();
         QCoreApplication::exit(code);
@@ -245,9 +230,18 @@ private:
     browser::CookieMirror m_cookies{m_http.cookies()};
     size_t m_next = 0;
     bool m_finished = false;
-    bool m_progressShown = false;
+    StatusLine m_status{m_err};
     std::vector<std::unique_ptr<Slot>> m_slots; // last, so their runs end before what they use
 };
+
+// Starts the run from the event loop and stops it on Ctrl+C or a termination signal.
+template <typename Run> int RunInEventLoop(QApplication& application, Run& run) {
+    platform::OnTerminationSignals(&application, [&run](int signal) {
+        run.stop(128 + signal, signal == SIGINT ? "interrupted" : "terminated");
+    });
+    QTimer::singleShot(0, [&run] { run.start(); });
+    return application.exec();
+}
 
 } // namespace
 
@@ -263,12 +257,12 @@ int RunHeadlessExtraction(const ExtractRequest& request, std::ostream& out, std:
     QApplication application(argc, argv);
     browser::KeepCookiesForThisRunOnly();
 
+    if (request.crawl) {
+        CrawlRun crawl(request, TargetOf(request), out, err, showProgress);
+        return RunInEventLoop(application, crawl);
+    }
     BatchRun run(request, out, err, showProgress);
-    platform::OnTerminationSignals(&application, [&run](int signal) {
-        run.stop(128 + signal, signal == SIGINT ? "interrupted" : "terminated");
-    });
-    QTimer::singleShot(0, [&run] { run.start(); });
-    return application.exec();
+    return RunInEventLoop(application, run);
 }
 
 } // namespace pg::cli

@@ -10,9 +10,7 @@
 
 namespace pg::cli {
 
-namespace {
-
-extract::DocKind KindOf(ExtractKind kind) {
+extract::DocKind DocKindOf(ExtractKind kind) {
     switch (kind) {
     case ExtractKind::Text:
         return extract::DocKind::Text;
@@ -27,6 +25,24 @@ extract::DocKind KindOf(ExtractKind kind) {
     }
     return extract::DocKind::None;
 }
+
+std::vector<std::string> ItemsOf(const extract::PageLists& lists, ExtractKind kind) {
+    switch (kind) {
+    case ExtractKind::Pictures:
+        return lists.PictureList->entries();
+    case ExtractKind::Flash:
+        return lists.FlashList->entries();
+    case ExtractKind::Other:
+        return lists.OtherResourceList->entries();
+    case ExtractKind::Css:
+        return lists.CssList->entries();
+    case ExtractKind::Text:
+        break;
+    }
+    return {};
+}
+
+namespace {
 
 const char* StatusName(save::SaveOutcome::Kind kind) {
     switch (kind) {
@@ -44,6 +60,21 @@ const char* StatusName(save::SaveOutcome::Kind kind) {
 
 } // namespace
 
+std::string OutcomeText(const save::SaveOutcome& outcome, bool json) {
+    const bool saved = outcome.kind == save::SaveOutcome::Kind::Saved;
+    const std::string status = StatusName(outcome.kind);
+    if (json)
+        return OutcomeLine(outcome.address, status, outcome.path, outcome.reason);
+    // A saved file is named by where it went, the others by their address; one already
+    // there by its address and the file it equals.
+    std::string line = status + '\t' + TerminalAddress(saved ? outcome.path : outcome.address);
+    if (outcome.kind == save::SaveOutcome::Kind::Failed)
+        line += '\t' + TerminalText(outcome.reason);
+    if (outcome.kind == save::SaveOutcome::Kind::Same)
+        line += '\t' + TerminalAddress(outcome.path);
+    return line;
+}
+
 PageRun::PageRun(const ExtractRequest& request, std::string address, SaveTarget target,
                  browser::HeadlessPage& page, platform::HttpClient& http, PageOutput output,
                  std::function<void(int)> ended)
@@ -59,7 +90,7 @@ void PageRun::start() {
         m_page.load(address, [this, address](bool loaded) {
             if (!loaded)
                 return end(kCannotRead, "cannot load " + address);
-            m_extractor.start(KindOf(m_request.kind));
+            m_extractor.start(DocKindOf(m_request.kind));
         });
     } catch (const std::exception& e) {
         end(kCannotRead, e.what());
@@ -89,16 +120,12 @@ void PageRun::extractionFinished(const extract::ExtractionResult& result) {
     case ExtractKind::Pictures:
         if (m_request.details)
             return printPictureDetails(result);
-        printList(m_lists.PictureList->entries());
+        printList(ItemsOf(m_lists, m_request.kind));
         break;
     case ExtractKind::Flash:
-        printList(m_lists.FlashList->entries());
-        break;
     case ExtractKind::Other:
-        printList(m_lists.OtherResourceList->entries());
-        break;
     case ExtractKind::Css:
-        printList(m_lists.CssList->entries());
+        printList(ItemsOf(m_lists, m_request.kind));
         break;
     }
     finishListing(result);
@@ -206,22 +233,8 @@ void PageRun::printOutcomes(const std::vector<save::SaveOutcome>& outcomes) {
     if (m_ended)
         return;
     for (const auto& outcome : outcomes) {
-        const bool saved = outcome.kind == save::SaveOutcome::Kind::Saved;
-        const bool failed = outcome.kind == save::SaveOutcome::Kind::Failed;
-        m_someFailed = m_someFailed || failed;
-        const std::string status = StatusName(outcome.kind);
-        if (m_request.json) {
-            m_output.print(OutcomeLine(outcome.address, status, outcome.path, outcome.reason));
-            continue;
-        }
-        // A saved file is named by where it went, the others by their address; one already
-        // there by its address and the file it equals.
-        std::string line = status + '\t' + TerminalAddress(saved ? outcome.path : outcome.address);
-        if (failed)
-            line += '\t' + TerminalText(outcome.reason);
-        if (outcome.kind == save::SaveOutcome::Kind::Same)
-            line += '\t' + TerminalAddress(outcome.path);
-        m_output.print(line);
+        m_someFailed = m_someFailed || outcome.kind == save::SaveOutcome::Kind::Failed;
+        m_output.print(OutcomeText(outcome, m_request.json));
     }
     end(m_someFailed ? kSomeItemsFailed : kSucceeded);
 }

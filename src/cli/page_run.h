@@ -35,6 +35,14 @@ struct SaveTarget {
     long long maxBytes = platform::FetchPolicy::kDefaultMaxSaveBytes;
 };
 
+// The extraction that finds a kind's items.
+extract::DocKind DocKindOf(ExtractKind kind);
+// The items of the kind found in a page.
+std::vector<std::string> ItemsOf(const extract::PageLists& lists, ExtractKind kind);
+
+// A save's outcome as the line the command line prints.
+std::string OutcomeText(const save::SaveOutcome& outcome, bool json);
+
 class PageRun : public extract::ExtractionOutput {
 public:
     // `ended` is called once, from the event loop, with the exit code a run of this page alone

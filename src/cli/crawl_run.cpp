@@ -1,0 +1,374 @@
+#include "cli/crawl_run.h"
+
+#include "browser/request_identity.h"
+#include "cli/cli_runner.h"
+#include "cli/json_lines.h"
+#include "cli/page_slots.h"
+#include "cli/terminal_text.h"
+#include "core/typed_address.h"
+#include "crawl/crawl_address.h"
+#include "platform/app_paths.h"
+#include "platform/file_io.h"
+#include "platform/qt_post.h"
+#include "save/batch_saver.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <thread>
+
+namespace pg::cli {
+
+namespace {
+
+// What robots.txt rules are read for: the program's product token.
+constexpr const char* kProductToken = "pagegleaner";
+
+// A pause between pages of one host: none for this machine, half a second for others.
+std::chrono::milliseconds DelayFor(const CrawlOptions& options, const std::string& host) {
+    if (options.delayMs)
+        return std::chrono::milliseconds(*options.delayMs);
+    return std::chrono::milliseconds(crawl::IsLoopbackHost(host) ? 0 : 500);
+}
+
+crawl::CrawlLimits LimitsOf(const CrawlOptions& options) {
+    crawl::CrawlLimits limits;
+    limits.maxDepth = options.depth;
+    limits.maxPages = options.maxPages;
+    limits.pagesPerHost = 2;
+    limits.delay = [options](const std::string& host) { return DelayFor(options, host); };
+    return limits;
+}
+
+// "/path?query" of an address, as robots.txt rules are matched against.
+std::string PathAndQuery(const std::string& address) {
+    const size_t scheme = address.find("://");
+    const size_t path = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    return path == std::string::npos ? "/" : address.substr(path);
+}
+
+std::string OriginOf(const std::string& address) {
+    const size_t scheme = address.find("://");
+    const size_t path = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    return address.substr(0, path);
+}
+
+size_t JobsOf(const ExtractRequest& request) {
+    return request.jobs > 0 ? static_cast<size_t>(request.jobs)
+                            : std::max<size_t>(2, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
+CrawlRun::CrawlRun(const ExtractRequest& request, SaveTarget target, std::ostream& out,
+                   std::ostream& err, bool showProgress)
+    : m_request(request), m_options(*request.crawl), m_out(out), m_err(err),
+      m_showProgress(showProgress), m_target(std::move(target)),
+      m_frontier(LimitsOf(*request.crawl)), m_http(browser::BrowserRequestIdentity()) {
+    for (const auto& url : request.urls) {
+        if (auto start = crawl::NormaliseCrawlAddress(core::NormaliseTypedAddress(url).address))
+            m_starts.push_back(*start);
+    }
+    m_wake.setSingleShot(true);
+    QObject::connect(&m_wake, &QTimer::timeout, &m_context, [this] { pump(); });
+}
+
+CrawlRun::~CrawlRun() {
+    for (auto& slot : m_slots) {
+        if (slot->run)
+            slot->run->stop();
+        slot->save.cancelAndWait();
+    }
+    // They use the HTTP client, which goes before them.
+    for (auto& [host, job] : m_robotsJobs)
+        job->cancelAndWait();
+}
+
+void CrawlRun::start() {
+    if (!platform::IsWritableFolder(platform::EnsureFolder(m_target.folder)))
+        return stop(kCannotRead, "cannot write into the folder " + m_target.folder);
+    try {
+        resume();
+    } catch (const crawl::JournalError& error) {
+        return stop(kCannotRead, error.what());
+    }
+    m_cookies.load(m_request.cookies);
+    m_slots = MakeSlots<Slot>(JobsOf(m_request), m_request.timeoutSeconds, &m_context,
+                              [this](Slot& slot) { timedOut(slot); });
+    pump();
+}
+
+// The journal's pages and items, then the start pages, which a resumed crawl has already.
+void CrawlRun::resume() {
+    if (m_options.state) {
+        const crawl::JournalContents before = crawl::ReadJournal(*m_options.state);
+        for (const auto& page : before.queued)
+            m_frontier.offer(page);
+        for (const auto& page : before.done)
+            m_frontier.markDone(page);
+        for (const auto& item : before.items)
+            m_items.insert(item.address);
+        m_journal = std::make_unique<crawl::CrawlJournal>(*m_options.state);
+    }
+    for (const auto& start : m_starts)
+        queue({start, 0});
+}
+
+void CrawlRun::queue(const crawl::CrawlPage& page) {
+    if (m_frontier.offer(page) && m_journal)
+        m_journal->queued(page);
+}
+
+void CrawlRun::stop(int code, const std::string& reason) {
+    for (auto& slot : m_slots) {
+        if (slot->run)
+            slot->run->stop();
+        slot->save.cancel();
+    }
+    complain({}, reason);
+    finish(code);
+}
+
+// Starts what may start now, and wakes again when a host's pause is over.
+void CrawlRun::pump() {
+    if (m_finished)
+        return;
+    for (auto& slot : m_slots) {
+        if (slot->crawled)
+            continue;
+        std::optional<crawl::CrawlPage> page;
+        // Pages whose host's robots.txt has come go first.
+        for (auto it = m_waitingForRobots.begin(); it != m_waitingForRobots.end(); ++it) {
+            if (m_robots.count(OriginOf(it->address)) > 0) {
+                page = *it;
+                m_waitingForRobots.erase(it);
+                break;
+            }
+        }
+        while (!page) {
+            page = m_frontier.take(crawl::CrawlClock::now());
+            if (!page)
+                break;
+            const std::string origin = OriginOf(page->address);
+            if (m_robots.count(origin) == 0) {
+                m_waitingForRobots.push_back(*page);
+                fetchRobots(origin);
+                page.reset();
+            }
+        }
+        if (!page)
+            break;
+        if (!allowedByRobots(*page)) {
+            // Never fetched: robots.txt keeps it out.
+            m_frontier.finished(*page);
+            if (m_journal)
+                m_journal->done(page->address);
+            continue;
+        }
+        startPage(*slot, *page);
+    }
+    drawProgress();
+    const bool busy =
+        std::any_of(m_slots.begin(), m_slots.end(), [](const auto& s) { return s->crawled; });
+    if (!busy && m_waitingForRobots.empty() && m_frontier.over())
+        return finish(m_loaded == 0 && m_failed > 0 ? kCannotRead
+                      : m_failed > 0                ? kSomeItemsFailed
+                                                    : kSucceeded);
+    if (const auto at = m_frontier.nextStart()) {
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*at - crawl::CrawlClock::now());
+        m_wake.start(std::max<int>(1, static_cast<int>(wait.count()) + 1));
+    }
+}
+
+void CrawlRun::fetchRobots(const std::string& origin) {
+    auto& job = m_robotsJobs[origin];
+    if (job)
+        return;
+    job = std::make_unique<core::BackgroundJob>();
+    platform::FetchPolicy policy;
+    policy.allowLoopback = crawl::IsLoopbackHost(crawl::HostOf(origin + "/"));
+    // No longer than a page may take.
+    policy.deadlineMs = std::min(30000L, m_request.timeoutSeconds * 1000L);
+    policy.connectTimeoutMs = std::min(policy.connectTimeoutMs, policy.deadlineMs);
+    const core::Post post = platform::PostTo(&m_context);
+    job->start([this, origin, url = origin + "/robots.txt", policy, post](std::stop_token stop) {
+        crawl::RobotsRules rules = crawl::RobotsRules::AllowAll();
+        bool unavailable = false;
+        try {
+            rules = crawl::RobotsRules::Parse(
+                m_http.probe(url, policy, crawl::RobotsRules::kMaxBytes, stop).head, kProductToken);
+        } catch (const platform::FetchError& error) {
+            // No file (400 to 499) allows all; a file that cannot be had forbids all.
+            const bool missing = error.cause == platform::FetchFailure::HttpStatus &&
+                                 error.status >= 400 && error.status < 500;
+            if (!missing) {
+                rules = crawl::RobotsRules::DisallowAll();
+                unavailable = true;
+            }
+        }
+        post([this, origin, rules, unavailable] {
+            m_robots.emplace(origin, rules);
+            if (unavailable)
+                complain(origin + "/robots.txt",
+                         "cannot be had; no page of " + origin + " is fetched");
+            pump();
+        });
+    });
+}
+
+bool CrawlRun::allowedByRobots(const crawl::CrawlPage& page) const {
+    const auto rules = m_robots.find(OriginOf(page.address));
+    return rules == m_robots.end() || rules->second.allows(PathAndQuery(page.address));
+}
+
+void CrawlRun::startPage(Slot& slot, const crawl::CrawlPage& page) {
+    slot.crawled = page;
+    Slot* self = &slot;
+    slot.run = std::make_unique<CrawlPageRun>(
+        m_request.kind, page.address, m_target, slot.page, m_http,
+        [this, self](const CrawledPage& result) { pageDone(*self, result); });
+    slot.deadline.start();
+    slot.run->start();
+}
+
+void CrawlRun::pageDone(Slot& slot, const CrawledPage& result) {
+    slot.deadline.stop();
+    const crawl::CrawlPage page = *slot.crawled;
+    if (!result.failure.empty()) {
+        complain(page.address, result.failure);
+        return endPage(slot, true);
+    }
+    if (!result.isHtml)
+        return endPage(slot, false);
+    follow(page, result.links);
+    std::vector<std::string> items = newItems(page.address, result.items);
+    if (!m_options.save || items.empty())
+        return endPage(slot, false);
+    saveItems(slot, std::move(items), result.reach);
+}
+
+void CrawlRun::follow(const crawl::CrawlPage& from, const std::vector<browser::PageLink>& links) {
+    for (const auto& link : links) {
+        const auto address = crawl::NormaliseCrawlAddress(link.address);
+        if (!address || crawl::LooksLikeFile(*address))
+            continue;
+        if (!m_options.followAll && crawl::LooksLikeLogout(*address, link.text))
+            continue;
+        const bool inScope = std::any_of(m_starts.begin(), m_starts.end(), [&](const auto& start) {
+            return crawl::InScope(m_options.scope, start, *address);
+        });
+        if (inScope)
+            queue({*address, from.depth + 1});
+    }
+}
+
+// The items no page before listed, printed and noted.
+std::vector<std::string> CrawlRun::newItems(const std::string& page,
+                                            const std::vector<std::string>& items) {
+    std::vector<std::string> fresh;
+    for (const auto& item : items) {
+        if (!m_items.insert(item).second)
+            continue;
+        ++m_found;
+        fresh.push_back(item);
+        if (m_journal)
+            m_journal->item({item, page});
+        if (!m_options.save)
+            print(m_request.json ? ItemLine(page, ExtractKindName(m_request.kind), item)
+                                 : TerminalAddress(page) + '\t' + TerminalAddress(item));
+    }
+    return fresh;
+}
+
+// Saves the page's new items as `save` does, on a worker; the page ends when they are saved.
+void CrawlRun::saveItems(Slot& slot, std::vector<std::string> items, platform::PageReach reach) {
+    save::BatchServices batch;
+    batch.http = &m_http;
+    batch.policy = batch.policy.limitedTo(reach);
+    batch.policy.maxSaveBytes = m_target.maxBytes;
+    if (m_request.kind == ExtractKind::Pictures)
+        batch.policy.kind = platform::FetchKind::Picture;
+    const std::string folder = platform::EnsureFolder(m_target.folder);
+    const core::Post post = platform::PostTo(&m_context);
+    Slot* self = &slot;
+    slot.save.start([this, self, items = std::move(items), folder, batch,
+                     post](std::stop_token stop) mutable {
+        batch.stop = stop;
+        auto outcomes =
+            std::make_shared<std::vector<save::SaveOutcome>>(save::SaveBatch(items, folder, batch));
+        post([this, self, outcomes] {
+            bool failed = false;
+            for (const auto& outcome : *outcomes) {
+                failed = failed || outcome.kind == save::SaveOutcome::Kind::Failed;
+                m_saved += outcome.kind == save::SaveOutcome::Kind::Saved;
+                print(OutcomeText(outcome, m_request.json));
+            }
+            endPage(*self, failed);
+        });
+    });
+}
+
+void CrawlRun::endPage(Slot& slot, bool failed) {
+    const crawl::CrawlPage page = *slot.crawled;
+    m_frontier.finished(page);
+    if (m_journal)
+        m_journal->done(page.address);
+    (failed ? m_failed : m_loaded) += 1;
+    Slot* self = &slot;
+    // From the event loop, never inside the page run's own call, so the run can go.
+    QTimer::singleShot(0, &m_context, [this, self] {
+        self->run.reset();
+        self->crawled.reset();
+        pump();
+    });
+}
+
+void CrawlRun::timedOut(Slot& slot) {
+    if (!slot.crawled || !slot.run)
+        return;
+    slot.run->stop();
+    slot.save.cancel();
+    complain(slot.crawled->address,
+             "timed out after " + std::to_string(m_request.timeoutSeconds) + " s");
+    endPage(slot, true);
+}
+
+void CrawlRun::print(const std::string& line) {
+    m_status.clear();
+    m_out << line << '\n';
+    m_out.flush();
+    drawProgress();
+}
+
+void CrawlRun::complain(const std::string& page, const std::string& message) {
+    if (message.empty())
+        return;
+    m_status.complain(page, message);
+    drawProgress();
+}
+
+void CrawlRun::drawProgress() {
+    if (!m_showProgress || m_finished)
+        return;
+    std::string text = "pages done: " + std::to_string(m_frontier.done()) +
+                       ", queued: " + std::to_string(m_frontier.queued()) +
+                       ", items found: " + std::to_string(m_found);
+    if (m_options.save)
+        text += ", saved: " + std::to_string(m_saved);
+    m_status.show(text);
+}
+
+void CrawlRun::finish(int code) {
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_wake.stop();
+    for (auto& slot : m_slots)
+        slot->deadline.stop();
+    m_status.clear();
+    m_out.flush();
+    m_err.flush();
+    QCoreApplication::exit(code);
+}
+
+} // namespace pg::cli

@@ -1,0 +1,95 @@
+#pragma once
+
+// `crawl`: the start pages and the pages their links lead to, within the scope and depth
+// asked, each page once, run in the browser engine as the window runs a page. Each item is
+// printed (and saved, with --save) once over the whole crawl, named by the first page that
+// listed it. Polite: robots.txt is obeyed, at most two pages of one host run at once, with
+// a pause between them. With --state, a journal lets a stopped crawl go on where it stopped.
+
+#include "browser/cookie_mirror.h"
+#include "browser/headless_page.h"
+#include "cli/cli_args.h"
+#include "cli/crawl_page.h"
+#include "cli/status_line.h"
+#include "core/background_job.h"
+#include "crawl/crawl_journal.h"
+#include "crawl/frontier.h"
+#include "crawl/robots.h"
+#include "platform/http_client.h"
+
+#include <QObject>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pg::cli {
+
+class CrawlRun {
+public:
+    // `target`: where saved items and fetched style sheets go.
+    CrawlRun(const ExtractRequest& request, SaveTarget target, std::ostream& out, std::ostream& err,
+             bool showProgress);
+    ~CrawlRun();
+
+    // Called from the event loop; the run ends the application with its exit code.
+    void start();
+    // Ends the crawl before its time. The journal holds every page done so far.
+    void stop(int code, const std::string& reason);
+
+private:
+    // A page of the engine, the crawl page it runs and the save after it.
+    struct Slot {
+        browser::HeadlessPage page;
+        std::unique_ptr<CrawlPageRun> run;
+        std::optional<crawl::CrawlPage> crawled;
+        QTimer deadline;
+        core::BackgroundJob save;
+    };
+
+    void pump();
+    void startPage(Slot& slot, const crawl::CrawlPage& page);
+    void pageDone(Slot& slot, const CrawledPage& result);
+    void follow(const crawl::CrawlPage& from, const std::vector<browser::PageLink>& links);
+    std::vector<std::string> newItems(const std::string& page,
+                                      const std::vector<std::string>& items);
+    void saveItems(Slot& slot, std::vector<std::string> items, platform::PageReach reach);
+    void endPage(Slot& slot, bool failed);
+    void timedOut(Slot& slot);
+    void fetchRobots(const std::string& origin);
+    bool allowedByRobots(const crawl::CrawlPage& page) const;
+    void resume();
+    void queue(const crawl::CrawlPage& page);
+    void print(const std::string& line);
+    void complain(const std::string& page, const std::string& message);
+    void drawProgress();
+    void finish(int code);
+
+    QObject m_context; // first, so it goes last
+    const ExtractRequest& m_request;
+    const CrawlOptions& m_options;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    bool m_showProgress;
+    SaveTarget m_target;
+    std::vector<std::string> m_starts; // normalised
+    crawl::CrawlFrontier m_frontier;
+    std::unique_ptr<crawl::CrawlJournal> m_journal;
+    std::set<std::string> m_items;
+    std::map<std::string, crawl::RobotsRules> m_robots; // by origin, once known
+    std::map<std::string, std::unique_ptr<core::BackgroundJob>> m_robotsJobs;
+    std::vector<crawl::CrawlPage> m_waitingForRobots;
+    QTimer m_wake; // for the next page whose host's pause is over
+    size_t m_found = 0, m_saved = 0, m_loaded = 0, m_failed = 0;
+    bool m_finished = false;
+    StatusLine m_status{m_err};
+    platform::CurlHttpClient m_http;
+    browser::CookieMirror m_cookies{m_http.cookies()};
+    std::vector<std::unique_ptr<Slot>> m_slots; // last, so their runs end before what they use
+};
+
+} // namespace pg::cli

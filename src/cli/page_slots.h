@@ -1,0 +1,31 @@
+#pragma once
+
+// The browser pages a command-line run keeps at work at once. Each slot is a struct with a
+// QTimer `deadline`, which ends its page after the run's time limit.
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pg::cli {
+
+template <typename Slot>
+std::vector<std::unique_ptr<Slot>> MakeSlots(size_t count, int timeoutSeconds, QObject* context,
+                                             std::function<void(Slot&)> timedOut) {
+    std::vector<std::unique_ptr<Slot>> made;
+    for (size_t i = 0; i < count; ++i) {
+        auto slot = std::make_unique<Slot>();
+        slot->deadline.setSingleShot(true);
+        slot->deadline.setInterval(std::chrono::seconds(timeoutSeconds));
+        Slot* self = slot.get();
+        QObject::connect(&slot->deadline, &QTimer::timeout, context,
+                         [timedOut, self] { timedOut(*self); });
+        made.push_back(std::move(slot));
+    }
+    return made;
+}
+
+} // namespace pg::cli

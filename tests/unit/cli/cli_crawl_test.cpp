@@ -1,0 +1,244 @@
+// pagegleaner-cli crawl over a served site of four levels: depth, scope, robots.txt, links
+// never followed, each page fetched once, and a stopped crawl resumed from its state.
+
+#include "support/child_process.h"
+#include "support/silent_server.h"
+#include "support/temp_folder.h"
+#include "support/test_server.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#ifdef PG_WITH_BROWSER
+
+using pg::testing::ChildProcess;
+using pg::testing::TempFolder;
+
+namespace {
+
+const std::string kPng = [] {
+    static const unsigned char bytes[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+        0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
+        0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99,
+        0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}();
+
+// Four levels with a picture each, a loop back to the start, a folder robots.txt forbids, a
+// file, a logout link, a text that is no page, another host and a page that never answers.
+class CrawlSite {
+public:
+    CrawlSite() {
+        page("/index.html", "l0",
+             "<a href=/l1/a.html>a</a> <a href='/l1/b.html#top'>b</a>"
+             "<a href=/private/secret.html>secret</a> <a href=/files/data.zip>zip</a>"
+             "<a href=/account/logout>Log out</a> <a href=/l1/plain>plain</a>"
+             "<a href=OTHER/other.html>elsewhere</a> <a href=SILENT>silent</a>"
+             "<a href=/l1/slow.html>slow</a>");
+        page("/l1/a.html", "l1a",
+             "<img src=/img/l0.png><a href=/l2/c.html>c</a>"
+             "<a href=/index.html>home</a>");
+        page("/l1/b.html", "l1b", "<a href=/l2/c.html>c</a>");
+        page("/l2/c.html", "l2", "<a href=/l3/d.html>d</a>");
+        page("/l3/d.html", "l3", "");
+        page("/private/secret.html", "secret", "");
+        page("/account/logout", "bye", "");
+        page("/other.html", "other", "");
+        m_server.server().Get("/l1/slow.html", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::seconds(4)); // past the crawl's time limit
+            res.set_content("<img src=/img/slow.png>", "text/html");
+        });
+        m_server.server().Get("/l1/plain", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("no page", "text/plain");
+        });
+        m_server.server().Get("/files/data.zip",
+                              [](const httplib::Request&, httplib::Response& res) {
+                                  res.set_content("PK", "application/zip");
+                              });
+        m_server.server().Get(R"(/img/(\w+)\.png)",
+                              [](const httplib::Request& req, httplib::Response& res) {
+                                  // Each picture its own bytes after the end of the PNG.
+                                  res.set_content(kPng + req.matches[1].str(), "image/png");
+                              });
+        m_server.server().Get("/robots.txt", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("User-agent: *\nDisallow: /private/\n", "text/plain");
+        });
+        m_server.server().set_logger([this](const httplib::Request& req, const httplib::Response&) {
+            std::lock_guard lock(m_mutex);
+            ++m_fetched[req.get_header_value("Host").starts_with("localhost") ? "localhost"
+                                                                              : req.path];
+        });
+        m_server.start();
+    }
+
+    std::string url(const std::string& path) const { return m_server.url(path); }
+
+    // How often each path was asked for ("localhost" for any request to the other host).
+    std::map<std::string, int> fetched() {
+        std::lock_guard lock(m_mutex);
+        return m_fetched;
+    }
+    void forget() {
+        std::lock_guard lock(m_mutex);
+        m_fetched.clear();
+    }
+
+private:
+    void page(const std::string& path, const std::string& picture, const std::string& links) {
+        m_server.server().Get(path, [this, picture, links](const httplib::Request&,
+                                                           httplib::Response& res) {
+            std::string markup = "<!doctype html><title>" + picture + "</title><img src=/img/" +
+                                 picture + ".png>" + links;
+            for (auto [mark, address] :
+                 {std::pair<std::string, std::string>("OTHER", "http://localhost:" +
+                                                                   std::to_string(m_server.port())),
+                  {"SILENT", m_silent.url("/never.html")}}) {
+                if (const size_t at = markup.find(mark); at != std::string::npos)
+                    markup.replace(at, mark.size(), address);
+            }
+            res.set_content(markup, "text/html");
+        });
+    }
+
+    // In this order, so the server and its handlers end before what they use.
+    std::mutex m_mutex;
+    std::map<std::string, int> m_fetched;
+    pg::testing::SilentServer m_silent;
+    pg::testing::TestServer m_server;
+};
+
+class CliCrawlTest : public ::testing::Test {
+protected:
+    struct Result {
+        int code;
+        std::string out;
+        std::string err;
+    };
+
+    Result crawl(std::vector<std::string> options) {
+        std::vector<std::string> args = {"crawl", "pictures", site.url("/index.html"), "--timeout",
+                                         "3",     "--folder", home.slashed() + "web"};
+        args.insert(args.end(), options.begin(), options.end());
+        ChildProcess process(PG_CLI_PROGRAM, args,
+                             {"HOME=" + home.slashed(),
+                              "XDG_CONFIG_HOME=" + home.slashed() + ".config",
+                              "QT_QPA_PLATFORM=offscreen"});
+        const int code = process.wait();
+        return {code, process.out(), process.err()};
+    }
+
+    // The pictures' file names in the lines, whatever page names them.
+    static std::set<std::string> Pictures(const std::string& out) {
+        std::set<std::string> names;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t slash = line.rfind('/');
+            names.insert(line.substr(slash + 1));
+        }
+        return names;
+    }
+
+    static std::set<std::string> Lines(const std::string& out) {
+        std::set<std::string> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            lines.insert(line);
+        return lines;
+    }
+
+    CrawlSite site;
+    TempFolder home;
+};
+
+TEST_F(CliCrawlTest, depthGivesThePicturesOfEachLevelAndNothingOutOfBoundsIsFetched) {
+    struct Case {
+        const char* depth;
+        std::set<std::string> pictures;
+    } cases[] = {
+        {"0", {"l0.png"}},
+        {"1", {"l0.png", "l1a.png", "l1b.png"}},
+        {"2", {"l0.png", "l1a.png", "l1b.png", "l2.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        site.forget();
+        const Result run = crawl({"--depth", c.depth});
+        EXPECT_EQ(Pictures(run.out), c.pictures) << run.out << run.err;
+        const auto fetched = site.fetched();
+        for (const auto& [path, times] : fetched) {
+            if (!path.starts_with("/img/")) {
+                EXPECT_EQ(times, 1) << path << " fetched more than once";
+            }
+        }
+        for (const char* never :
+             {"/private/secret.html", "/account/logout", "/files/data.zip", "localhost"})
+            EXPECT_EQ(fetched.count(never), 0u) << never;
+        EXPECT_EQ(fetched.count("/robots.txt"), 1u);
+    }
+    // The page that answers too late timed out, and the server that never answers had no
+    // page fetched, and each said so.
+    const Result run = crawl({"--depth", "1"});
+    EXPECT_EQ(run.code, 3);
+    EXPECT_NE(run.err.find(site.url("/l1/slow.html") + "\ttimed out"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("robots.txt\tcannot be had"), std::string::npos) << run.err;
+    // Each line names the first page that listed the picture.
+    EXPECT_NE(run.out.find(site.url("/index.html") + "\t" + site.url("/img/l0.png")),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(CliCrawlTest, aStoppedCrawlResumedFromItsStateEndsAsOneNeverStopped) {
+    const Result whole = crawl({"--depth", "3"});
+    const std::string state = home.file("crawl.jsonl");
+    const Result first = crawl({"--depth", "3", "--state", state, "--max-pages", "2"});
+    EXPECT_EQ(Pictures(first.out).size(), 2u) << first.out;
+    site.forget();
+    const Result rest = crawl({"--depth", "3", "--state", state});
+    std::set<std::string> resumed = Lines(first.out);
+    for (const auto& line : Lines(rest.out)) {
+        EXPECT_EQ(resumed.count(line), 0u) << "printed twice: " << line;
+        resumed.insert(line);
+    }
+    EXPECT_EQ(resumed, Lines(whole.out));
+    EXPECT_EQ(site.fetched().count("/index.html"), 0u) << "the start page was done already";
+    // A crawl run again on a finished state does nothing.
+    EXPECT_EQ(crawl({"--depth", "3", "--state", state}).out, "");
+}
+
+TEST_F(CliCrawlTest, savingTheSameCrawlTwiceWritesNothingNew) {
+    const Result first = crawl({"--depth", "2", "--save"});
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(home.slashed() + "web"))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"l0.png", "l1a.png", "l1b.png", "l2.png"}))
+        << first.out << first.err;
+    const Result second = crawl({"--depth", "2", "--save"});
+    for (const auto& line : Lines(second.out))
+        EXPECT_TRUE(line.starts_with("same\t")) << line;
+    EXPECT_EQ(Lines(second.out).size(), 4u);
+}
+
+TEST_F(CliCrawlTest, badWords) {
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"crawl", "text", "http://127.0.0.1/"},
+          {"crawl", "pictures", "file:///tmp/x.html"},
+          {"crawl", "pictures", "http://127.0.0.1/", "--scope", "world"},
+          {"crawl", "pictures", "http://127.0.0.1/", "--depth", "-1"},
+          {"crawl", "pictures"}}) {
+        ChildProcess process(PG_CLI_PROGRAM, words, {"HOME=" + home.slashed()});
+        EXPECT_EQ(process.wait(), 2) << words.back();
+    }
+}
+
+} // namespace
+
+#endif
