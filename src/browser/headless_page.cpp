@@ -1,5 +1,7 @@
 #include "browser/headless_page.h"
 
+#include <QPointer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace pg::browser {
@@ -44,6 +46,15 @@ void HeadlessPage::abandon() {
     m_done = nullptr;
     m_clearing = false;
     m_view->stop();
+}
+
+void HeadlessPage::readLinks(std::function<void(const PageLinks&)> done) {
+    QPointer<PageView> view(m_view);
+    m_view->page()->runJavaScript(PageLinksScript(), QWebEngineScript::ApplicationWorld,
+                                  [view, done = std::move(done)](const QVariant& answer) {
+                                      if (view)
+                                          done(DecodePageLinks(answer));
+                                  });
 }
 
 } // namespace pg::browser

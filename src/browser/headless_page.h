@@ -2,6 +2,7 @@
 
 // A page loaded in the browser engine with no window on screen, for the command line.
 
+#include "browser/page_scripts.h"
 #include "browser/page_view.h"
 
 #include <QWidget>
@@ -24,6 +25,9 @@ public:
     void load(const std::string& address, std::function<void(bool loaded)> done);
     // Stops a load under way; its `done` is not called.
     void abandon();
+    // The links of the loaded document and its type, for a crawl; `done` is called from the
+    // event loop unless the page goes first.
+    void readLinks(std::function<void(const PageLinks&)> done);
 
 private:
     void loaded(bool ok);

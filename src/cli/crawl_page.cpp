@@ -5,7 +5,6 @@
 #include "platform/qt_post.h"
 
 #include <QPointer>
-#include <QWebEnginePage>
 
 namespace pg::cli {
 
@@ -65,18 +64,16 @@ void CrawlPageRun::stop() {
 // The links first: a file the browser shows is no page, and has nothing to extract.
 void CrawlPageRun::readLinks() {
     QPointer<QObject> alive(&m_context);
-    m_page.view().page()->runJavaScript(
-        browser::PageLinksScript(), QWebEngineScript::ApplicationWorld,
-        [this, alive](const QVariant& answer) {
-            if (!alive || m_ended)
-                return;
-            browser::PageLinks found = browser::DecodePageLinks(answer);
-            m_result.isHtml = IsHtml(found.contentType);
-            if (!m_result.isHtml)
-                return end();
-            m_result.links = std::move(found.links);
-            m_extractor.start(DocKindOf(m_kind));
-        });
+    m_page.readLinks([this, alive](const browser::PageLinks& answer) {
+        if (!alive || m_ended)
+            return;
+        browser::PageLinks found = answer;
+        m_result.isHtml = IsHtml(found.contentType);
+        if (!m_result.isHtml)
+            return end();
+        m_result.links = std::move(found.links);
+        m_extractor.start(DocKindOf(m_kind));
+    });
 }
 
 void CrawlPageRun::extractionFinished(const extract::ExtractionResult& result) {
