@@ -11,6 +11,7 @@
 #include "platform/file_io.h"
 #include "platform/qt_post.h"
 #include "save/batch_saver.h"
+#include "save/saving_rules.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -105,8 +106,10 @@ void CrawlRun::resume() {
             m_frontier.offer(page);
         for (const auto& page : before.done)
             m_frontier.markDone(page);
-        for (const auto& item : before.items)
-            m_items.insert(item.address);
+        for (const auto& item : before.items) {
+            if (m_items.insert(item.address).second)
+                m_itemOrder.push_back(item.address);
+        }
         m_journal = std::make_unique<crawl::CrawlJournal>(*m_options.state);
     }
     for (const auto& start : m_starts)
@@ -271,6 +274,7 @@ std::vector<std::string> CrawlRun::newItems(const std::string& page,
             continue;
         ++m_found;
         fresh.push_back(item);
+        m_itemOrder.push_back(item);
         if (m_journal)
             m_journal->item({item, page});
         if (!m_options.save)
@@ -281,7 +285,12 @@ std::vector<std::string> CrawlRun::newItems(const std::string& page,
 }
 
 // Saves the page's new items as `save` does, on a worker; the page ends when they are saved.
+// Their names are those of the crawl's whole list, so an item never takes the name of one
+// another page saved ("logo.png", then "logo (2).png"), and one save runs at a time.
 void CrawlRun::saveItems(Slot& slot, std::vector<std::string> items, platform::PageReach reach) {
+    auto allNames = save::BatchNames(m_itemOrder);
+    std::vector<std::optional<std::string>> names(allNames.end() - static_cast<long>(items.size()),
+                                                  allNames.end());
     save::BatchServices batch;
     batch.http = &m_http;
     batch.policy = batch.policy.limitedTo(reach);
@@ -291,11 +300,13 @@ void CrawlRun::saveItems(Slot& slot, std::vector<std::string> items, platform::P
     const std::string folder = platform::EnsureFolder(m_target.folder);
     const core::Post post = platform::PostTo(&m_context);
     Slot* self = &slot;
-    slot.save.start([this, self, items = std::move(items), folder, batch,
+    slot.save.start([this, self, items = std::move(items), names = std::move(names), folder, batch,
                      post](std::stop_token stop) mutable {
         batch.stop = stop;
-        auto outcomes =
-            std::make_shared<std::vector<save::SaveOutcome>>(save::SaveBatch(items, folder, batch));
+        std::unique_lock turn(m_saveTurn);
+        auto outcomes = std::make_shared<std::vector<save::SaveOutcome>>(
+            save::SaveBatch(items, names, folder, batch));
+        turn.unlock();
         post([this, self, outcomes] {
             bool failed = false;
             for (const auto& outcome : *outcomes) {

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -80,6 +81,8 @@ private:
     crawl::CrawlFrontier m_frontier;
     std::unique_ptr<crawl::CrawlJournal> m_journal;
     std::set<std::string> m_items;
+    std::vector<std::string> m_itemOrder;               // as found, over the whole crawl
+    std::mutex m_saveTurn;                              // one page's save at a time
     std::map<std::string, crawl::RobotsRules> m_robots; // by origin, once known
     std::map<std::string, std::unique_ptr<core::BackgroundJob>> m_robotsJobs;
     std::vector<crawl::CrawlPage> m_waitingForRobots;

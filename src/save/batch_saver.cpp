@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace pg::save {
@@ -119,7 +120,14 @@ SaveOutcome SaveAddress(const std::string& address, const std::string& folder,
 
 std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
                                    const std::string& folder, const BatchServices& services) {
-    const auto names = BatchNames(addresses);
+    return SaveBatch(addresses, BatchNames(addresses), folder, services);
+}
+
+std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
+                                   const std::vector<std::optional<std::string>>& names,
+                                   const std::string& folder, const BatchServices& services) {
+    if (names.size() != addresses.size())
+        throw std::invalid_argument("SaveBatch: one name for each address");
     std::vector<std::string> hosts;
     for (const auto& address : addresses)
         hosts.push_back(HostOf(address));

@@ -52,6 +52,11 @@ SaveOutcome SaveAddress(const std::string& address, const std::string& folder,
 // file in the folder, one saved before or earlier in this batch, is not written again.
 std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
                                    const std::string& folder, const BatchServices& services);
+// The same under names given, one for each address: those of a longer list's BatchNames,
+// when one list is saved in several batches.
+std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
+                                   const std::vector<std::optional<std::string>>& names,
+                                   const std::string& folder, const BatchServices& services);
 
 // The hint after a save-all: "已保存 N 个文件，M 个失败", a file found already there counted as
 // saved; when `notChosen` items of the list were left out, "，K 个未选" follows.

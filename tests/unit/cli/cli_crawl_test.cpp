@@ -36,10 +36,11 @@ public:
              "<a href=/account/logout>Log out</a> <a href=/l1/plain>plain</a>"
              "<a href=OTHER/other.html>elsewhere</a> <a href=SILENT>silent</a>"
              "<a href=/l1/slow.html>slow</a>");
+        // Two pictures of one name on two pages.
         page("/l1/a.html", "l1a",
-             "<img src=/img/l0.png><a href=/l2/c.html>c</a>"
+             "<img src=/img/l0.png><img src=/img/a/logo.png><a href=/l2/c.html>c</a>"
              "<a href=/index.html>home</a>");
-        page("/l1/b.html", "l1b", "<a href=/l2/c.html>c</a>");
+        page("/l1/b.html", "l1b", "<img src=/img/b/logo.png><a href=/l2/c.html>c</a>");
         page("/l2/c.html", "l2", "<a href=/l3/d.html>d</a>");
         page("/l3/d.html", "l3", "");
         page("/private/secret.html", "secret", "");
@@ -59,6 +60,10 @@ public:
         m_server.server().Get(R"(/img/(\w+)\.png)",
                               [](const httplib::Request& req, httplib::Response& res) {
                                   // Each picture its own bytes after the end of the PNG.
+                                  res.set_content(kPng + req.matches[1].str(), "image/png");
+                              });
+        m_server.server().Get(R"(/img/(\w)/logo\.png)",
+                              [](const httplib::Request& req, httplib::Response& res) {
                                   res.set_content(kPng + req.matches[1].str(), "image/png");
                               });
         m_server.server().Get("/robots.txt", [](const httplib::Request&, httplib::Response& res) {
@@ -157,8 +162,8 @@ TEST_F(CliCrawlTest, depthGivesThePicturesOfEachLevelAndNothingOutOfBoundsIsFetc
         std::set<std::string> pictures;
     } cases[] = {
         {"0", {"l0.png"}},
-        {"1", {"l0.png", "l1a.png", "l1b.png"}},
-        {"2", {"l0.png", "l1a.png", "l1b.png", "l2.png"}},
+        {"1", {"l0.png", "l1a.png", "l1b.png", "logo.png"}},
+        {"2", {"l0.png", "l1a.png", "l1b.png", "logo.png", "l2.png"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.depth);
@@ -193,7 +198,11 @@ TEST_F(CliCrawlTest, aStoppedCrawlResumedFromItsStateEndsAsOneNeverStopped) {
     const Result whole = crawl({"--depth", "3"});
     const std::string state = home.file("crawl.jsonl");
     const Result first = crawl({"--depth", "3", "--state", state, "--max-pages", "2"});
-    EXPECT_EQ(Pictures(first.out).size(), 2u) << first.out;
+    std::set<std::string> pagesNamed;
+    for (const auto& line : Lines(first.out))
+        pagesNamed.insert(line.substr(0, line.find('\t')));
+    EXPECT_EQ(pagesNamed.size(), 2u) << first.out;
+    EXPECT_LT(Lines(first.out).size(), Lines(whole.out).size());
     site.forget();
     const Result rest = crawl({"--depth", "3", "--state", state});
     std::set<std::string> resumed = Lines(first.out);
@@ -212,12 +221,14 @@ TEST_F(CliCrawlTest, savingTheSameCrawlTwiceWritesNothingNew) {
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(home.slashed() + "web"))
         files.insert(entry.path().filename().string());
-    EXPECT_EQ(files, (std::set<std::string>{"l0.png", "l1a.png", "l1b.png", "l2.png"}))
+    // The two logos of two pages keep apart, as in one page's save.
+    EXPECT_EQ(files, (std::set<std::string>{"l0.png", "l1a.png", "l1b.png", "l2.png", "logo.png",
+                                            "logo (2).png"}))
         << first.out << first.err;
     const Result second = crawl({"--depth", "2", "--save"});
     for (const auto& line : Lines(second.out))
         EXPECT_TRUE(line.starts_with("same\t")) << line;
-    EXPECT_EQ(Lines(second.out).size(), 4u);
+    EXPECT_EQ(Lines(second.out).size(), 6u);
 }
 
 TEST_F(CliCrawlTest, badWords) {
