@@ -252,7 +252,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::startUp() {
     Guarded("startUp", [this] {
         loadSettings();
-        refreshSavedList();
+        // Read off the window's thread: a large picture folder does not hold up the window.
+        m_library->refreshSoon(m_curPicName);
         extract::CreatePageLists(m_lists);
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize size = screen ? screen->size() : QSize(1024, 768);

@@ -57,6 +57,13 @@ public:
              finished});
     }
 
+    // No answer of a job started so far is handed on; the jobs are told to stop.
+    void supersede() {
+        ++m_state->generation;
+        for (auto& worker : m_workers)
+            worker.thread.request_stop();
+    }
+
 private:
     struct State {
         unsigned generation = 0; // owner's thread only

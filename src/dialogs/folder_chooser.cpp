@@ -18,22 +18,13 @@ namespace pg::dialogs {
 
 FolderChooser::FolderChooser(platform::MessageBoxes& messages, NewFolderDialog& newFolder,
                              QWidget* parent)
-    : QDialog(parent), m_messages(messages), m_newFolder(newFolder),
-      m_model(new QFileSystemModel(this)), m_tree(new QTreeView(this)) {
+    : QDialog(parent), m_messages(messages), m_newFolder(newFolder), m_tree(new QTreeView(this)) {
     setObjectName("TFrmDirSelect");
     setWindowTitle(QString::fromUtf8(kFolderChooserCaption));
     setModal(true);
     resize(421, 363);
 
-    // Folders only, from the root of the file system: the home folder, mounted drives and
-    // every other folder the user can write to are all below it.
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_model->setRootPath(QStringLiteral("/"));
     m_tree->setObjectName("ShellTreeView1");
-    m_tree->setModel(m_model);
-    m_tree->setRootIndex(m_model->index(QString()));
-    for (int column = 1; column < m_model->columnCount(); ++column)
-        m_tree->hideColumn(column);
     m_tree->header()->hide();
     m_tree->setIndentation(19);
     m_tree->setExpandsOnDoubleClick(false);
@@ -64,8 +55,25 @@ FolderChooser::FolderChooser(platform::MessageBoxes& messages, NewFolderDialog& 
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
+// The folder tree is read when the chooser is first used, not while the program starts: the
+// model starts watching the file system as soon as it has a root.
+void FolderChooser::ensureModel() {
+    if (m_model)
+        return;
+    m_model = new QFileSystemModel(this);
+    // Folders only, from the root of the file system: the home folder, mounted drives and
+    // every other folder the user can write to are all below it.
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_model->setRootPath(QStringLiteral("/"));
+    m_tree->setModel(m_model);
+    m_tree->setRootIndex(m_model->index(QString()));
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        m_tree->hideColumn(column);
+}
+
 void FolderChooser::choose(const std::string& preset,
                            std::function<void(std::optional<std::string>)> done) {
+    ensureModel();
     m_done = std::move(done);
     std::error_code ec;
     if (!preset.empty() && std::filesystem::is_directory(preset, ec))
@@ -75,10 +83,11 @@ void FolderChooser::choose(const std::string& preset,
 
 std::string FolderChooser::selectedFolder() const {
     const QModelIndex index = m_tree->currentIndex();
-    return index.isValid() ? m_model->filePath(index).toStdString() : std::string();
+    return index.isValid() && m_model ? m_model->filePath(index).toStdString() : std::string();
 }
 
 bool FolderChooser::selectFolder(const std::string& folder) {
+    ensureModel();
     const QModelIndex index = m_model->index(QDir::cleanPath(QString::fromStdString(folder)));
     if (!index.isValid())
         return false;

@@ -47,7 +47,9 @@ protected:
 private:
     platform::MessageBoxes& m_messages;
     NewFolderDialog& m_newFolder;
-    QFileSystemModel* m_model;
+    void ensureModel();
+
+    QFileSystemModel* m_model = nullptr;
     QTreeView* m_tree;
     std::function<void(std::optional<std::string>)> m_done;
 };

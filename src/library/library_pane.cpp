@@ -32,7 +32,8 @@ QLabel* Title(const char* text, const char* name, QWidget* parent) {
 } // namespace
 
 LibraryPane::LibraryPane(LibraryServices services, QWidget* parent)
-    : QWidget(parent), m_services(std::move(services)), m_decoder(platform::PostTo(this)) {
+    : QWidget(parent), m_services(std::move(services)), m_listing(platform::PostTo(this)),
+      m_decoder(platform::PostTo(this)) {
     setObjectName("PnlLibrary");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -96,19 +97,42 @@ bool LibraryPane::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LibraryPane::refresh(const std::string& curPicName) {
+    m_listing.supersede();
     m_curPicName = curPicName;
     const std::string folder = m_services.pictureFolder();
-    m_list->clear();
     if (folder.empty())
-        return;
-    const std::string wanted = std::filesystem::path(curPicName).filename().string();
+        return fill({});
     RemoveStaleTemporaryFiles(folder);
-    const std::vector<std::string> names = SavedFileNames(folder);
+    fill(SavedFileNames(folder));
+}
+
+void LibraryPane::refreshSoon(const std::string& curPicName) {
+    m_curPicName = curPicName;
+    const std::string folder = m_services.pictureFolder();
+    m_listing.run<std::vector<std::string>>(
+        [folder](std::stop_token) {
+            if (folder.empty())
+                return std::vector<std::string>();
+            RemoveStaleTemporaryFiles(folder);
+            return SavedFileNames(folder);
+        },
+        [this](std::vector<std::string>& names) {
+            fill(names);
+            emit listFilled();
+        });
+}
+
+void LibraryPane::fill(const std::vector<std::string>& names) {
+    m_list->clear();
+    const std::string wanted = std::filesystem::path(m_curPicName).filename().string();
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(names.size()));
     for (size_t i = 0; i < names.size(); ++i) {
-        m_list->addItem(QString::fromStdString(names[i]));
+        items << QString::fromStdString(names[i]);
         if (!wanted.empty() && names[i] == wanted)
             m_curPicIndex = static_cast<int>(i);
     }
+    m_list->addItems(items); // at once: one layout pass, not one an item
     if (m_curPicIndex < m_list->count())
         m_list->setCurrentRow(m_curPicIndex, QItemSelectionModel::NoUpdate);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -53,6 +54,9 @@ public:
     // Refills the list from the picture folder; the file named `curPicName`, when listed, is
     // the current item (focused, not selected).
     void refresh(const std::string& curPicName);
+    // The same, with the folder read off the window's thread, for the program's start: the
+    // list fills in once the folder is read, unless refresh() came first.
+    void refreshSoon(const std::string& curPicName);
     // Decodes the current file off the window's thread and shows it when it is ready; emits
     // previewSettled() then, whatever the file turned out to be.
     void previewCurrent();
@@ -61,12 +65,15 @@ public:
 
 signals:
     void previewSettled();
+    // refreshSoon() has filled the list.
+    void listFilled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::optional<std::string> currentPath() const;
+    void fill(const std::vector<std::string>& names);
     void showPreview(const std::string& path, PreviewOutcome& outcome);
     // A file that is no picture goes to the desktop on a click, and the double click it may be
     // part of asks again: each click of one double click hands it over once at the most.
@@ -87,7 +94,8 @@ private:
     std::string m_curPicName;
     HandOff m_clickHandOff;       // by a click's preview of a file that is no picture
     HandOff m_doubleClickHandOff; // by a double click
-    core::LatestOnly m_decoder;   // last: its threads end before the pane's parts go
+    core::LatestOnly m_listing;   // these two last: their threads end before the pane's parts go
+    core::LatestOnly m_decoder;
 };
 
 } // namespace pg::library

@@ -9,6 +9,7 @@
 #include "dialogs/new_folder_dialog.h"
 #include "extract/page_lists.h"
 #include "extract/page_snapshot.h"
+#include "library/library_pane.h"
 #include "platform/browser_pages.h"
 #include "platform/desktop_trash.h"
 #include "platform/site_pages.h"
@@ -149,8 +150,11 @@ public:
         window.reset(); // a window frees the lists as it closes: the old one goes first
         window =
             std::make_unique<app::MainWindow>(custom ? *custom : services(), lists, *resources);
+        // The saved files are listed off the window's thread at start; tests begin once they are.
+        QSignalSpy listed(window->findChild<library::LibraryPane*>("PnlLibrary"),
+                          &library::LibraryPane::listFilled);
         window->show();
-        QTest::qWait(0);
+        WaitUntil([&] { return listed.count() > 0; });
         return *window;
     }
 
