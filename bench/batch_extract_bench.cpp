@@ -101,9 +101,27 @@ size_t CountLines(const std::string& text) {
     return lines;
 }
 
-// The resident size of a process and all its descendants (the browser engine's helper
-// processes), in KiB, read from /proc.
-long long TreeResidentKiB(int root) {
+// The memory of a process and all its descendants (the browser engine's helper processes), in
+// KiB, read from /proc: the sum of their resident sizes, which counts the pages they share
+// (the engine's library, mostly) once in each process, and the sum of their proportional
+// sizes, which shares each such page out among them and so adds up to what the tree uses.
+struct TreeMemory {
+    long long residentKiB = 0;
+    long long proportionalKiB = 0;
+};
+
+long long ProportionalKiB(int pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    for (std::string line; std::getline(rollup, line);) {
+        if (line.starts_with("Pss:"))
+            return std::atoll(line.c_str() + 4);
+    }
+    return 0;
+}
+
+// The proportional sizes cost a walk of each process's memory map: `proportional` asks for
+// them only now and then, so the sampling does not slow the run it measures.
+TreeMemory TreeMemoryOf(int root, bool proportional) {
     std::map<int, std::vector<int>> children;
     std::map<int, long long> resident;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -122,12 +140,14 @@ long long TreeResidentKiB(int root) {
         children[parent].push_back(pid);
         resident[pid] = kib;
     }
-    long long total = 0;
+    TreeMemory total;
     std::vector<int> pending = {root};
     while (!pending.empty()) {
         const int pid = pending.back();
         pending.pop_back();
-        total += resident[pid];
+        total.residentKiB += resident[pid];
+        if (proportional)
+            total.proportionalKiB += ProportionalKiB(pid);
         for (int child : children[pid])
             pending.push_back(child);
     }
@@ -146,7 +166,7 @@ void Run(benchmark::State& state, int pages, const std::string& program,
                                                   "XDG_CONFIG_HOME=" + home.slashed() + ".config",
                                                   "QT_QPA_PLATFORM=offscreen"};
     std::chrono::steady_clock::duration spent{};
-    long long peakKiB = 0; // of the whole process tree, sampled every 50 ms
+    TreeMemory peak; // of the whole process tree, sampled every 50 ms (proportional: 250 ms)
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         pg::testing::TempFolder folder;
@@ -154,8 +174,10 @@ void Run(benchmark::State& state, int pages, const std::string& program,
                                        environment);
         std::atomic<bool> ended{false};
         std::thread sampler([&] {
-            while (!ended) {
-                peakKiB = std::max(peakKiB, TreeResidentKiB(tool.pid()));
+            for (int tick = 0; !ended; ++tick) {
+                const TreeMemory now = TreeMemoryOf(tool.pid(), tick % 5 == 0);
+                peak.residentKiB = std::max(peak.residentKiB, now.residentKiB);
+                peak.proportionalKiB = std::max(peak.proportionalKiB, now.proportionalKiB);
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         });
@@ -172,7 +194,8 @@ void Run(benchmark::State& state, int pages, const std::string& program,
         state.ResumeTiming();
     }
     state.counters["pages"] = pages;
-    state.counters["peak_tree_MB"] = static_cast<double>(peakKiB) / 1024.0;
+    state.counters["peak_tree_MB"] = static_cast<double>(peak.residentKiB) / 1024.0;
+    state.counters["peak_tree_pss_MB"] = static_cast<double>(peak.proportionalKiB) / 1024.0;
     state.counters["ms_a_page"] =
         std::chrono::duration<double, std::milli>(spent).count() / (pages * state.iterations());
 }
