@@ -46,7 +46,6 @@ void CrawlPageRun::start() {
                 m_result.failure = "cannot load " + TerminalAddress(m_address);
                 return end();
             }
-            m_result.loaded = true;
             readLinks();
         });
     } catch (const std::exception& e) {
@@ -64,14 +63,13 @@ void CrawlPageRun::stop() {
 // The links first: a file the browser shows is no page, and has nothing to extract.
 void CrawlPageRun::readLinks() {
     QPointer<QObject> alive(&m_context);
-    m_page.readLinks([this, alive](const browser::PageLinks& answer) {
+    m_page.readLinks([this, alive](const browser::PageLinks& found) {
         if (!alive || m_ended)
             return;
-        browser::PageLinks found = answer;
         m_result.isHtml = IsHtml(found.contentType);
         if (!m_result.isHtml)
             return end();
-        m_result.links = std::move(found.links);
+        m_result.links = found.links;
         m_extractor.start(DocKindOf(m_kind));
     });
 }

@@ -19,7 +19,6 @@
 namespace pg::cli {
 
 struct CrawledPage {
-    bool loaded = false;
     bool isHtml = false;
     std::string failure; // why it could not be had, when it could not
     std::vector<std::string> items;

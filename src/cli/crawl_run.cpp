@@ -11,7 +11,6 @@
 #include "platform/file_io.h"
 #include "platform/qt_post.h"
 #include "save/batch_saver.h"
-#include "save/saving_rules.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -38,19 +37,6 @@ crawl::CrawlLimits LimitsOf(const CrawlOptions& options) {
     limits.pagesPerHost = 2;
     limits.delay = [options](const std::string& host) { return DelayFor(options, host); };
     return limits;
-}
-
-// "/path?query" of an address, as robots.txt rules are matched against.
-std::string PathAndQuery(const std::string& address) {
-    const size_t scheme = address.find("://");
-    const size_t path = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-    return path == std::string::npos ? "/" : address.substr(path);
-}
-
-std::string OriginOf(const std::string& address) {
-    const size_t scheme = address.find("://");
-    const size_t path = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-    return address.substr(0, path);
 }
 
 size_t JobsOf(const ExtractRequest& request) {
@@ -102,13 +88,13 @@ void CrawlRun::start() {
 void CrawlRun::resume() {
     if (m_options.state) {
         const crawl::JournalContents before = crawl::ReadJournal(*m_options.state);
-        for (const auto& page : before.queued)
-            m_frontier.offer(page);
         for (const auto& page : before.done)
             m_frontier.markDone(page);
+        for (const auto& page : before.queued)
+            m_frontier.offer(page);
         for (const auto& item : before.items) {
             if (m_items.insert(item.address).second)
-                m_itemOrder.push_back(item.address);
+                m_names.name(item.address); // taken by the earlier run
         }
         m_journal = std::make_unique<crawl::CrawlJournal>(*m_options.state);
     }
@@ -141,7 +127,7 @@ void CrawlRun::pump() {
         std::optional<crawl::CrawlPage> page;
         // Pages whose host's robots.txt has come go first.
         for (auto it = m_waitingForRobots.begin(); it != m_waitingForRobots.end(); ++it) {
-            if (m_robots.count(OriginOf(it->address)) > 0) {
+            if (m_robots.count(crawl::OriginOf(it->address)) > 0) {
                 page = *it;
                 m_waitingForRobots.erase(it);
                 break;
@@ -151,7 +137,7 @@ void CrawlRun::pump() {
             page = m_frontier.take(crawl::CrawlClock::now());
             if (!page)
                 break;
-            const std::string origin = OriginOf(page->address);
+            const std::string origin = crawl::OriginOf(page->address);
             if (m_robots.count(origin) == 0) {
                 m_waitingForRobots.push_back(*page);
                 fetchRobots(origin);
@@ -189,7 +175,7 @@ void CrawlRun::fetchRobots(const std::string& origin) {
         return;
     job = std::make_unique<core::BackgroundJob>();
     platform::FetchPolicy policy;
-    policy.allowLoopback = crawl::IsLoopbackHost(crawl::HostOf(origin + "/"));
+    policy.allowLoopback = crawl::IsLoopbackHost(crawl::HostOf(origin));
     // No longer than a page may take.
     policy.deadlineMs = std::min(30000L, m_request.timeoutSeconds * 1000L);
     policy.connectTimeoutMs = std::min(policy.connectTimeoutMs, policy.deadlineMs);
@@ -220,8 +206,8 @@ void CrawlRun::fetchRobots(const std::string& origin) {
 }
 
 bool CrawlRun::allowedByRobots(const crawl::CrawlPage& page) const {
-    const auto rules = m_robots.find(OriginOf(page.address));
-    return rules == m_robots.end() || rules->second.allows(PathAndQuery(page.address));
+    const auto rules = m_robots.find(crawl::OriginOf(page.address));
+    return rules == m_robots.end() || rules->second.allows(crawl::PathAndQueryOf(page.address));
 }
 
 void CrawlRun::startPage(Slot& slot, const crawl::CrawlPage& page) {
@@ -270,11 +256,17 @@ std::vector<std::string> CrawlRun::newItems(const std::string& page,
                                             const std::vector<std::string>& items) {
     std::vector<std::string> fresh;
     for (const auto& item : items) {
+        if (m_items.size() >= kMaxItems) {
+            if (!m_itemsCapped)
+                complain({}, "more than " + std::to_string(kMaxItems) +
+                                 " items: the others are left out");
+            m_itemsCapped = true;
+            break;
+        }
         if (!m_items.insert(item).second)
             continue;
         ++m_found;
         fresh.push_back(item);
-        m_itemOrder.push_back(item);
         if (m_journal)
             m_journal->item({item, page});
         if (!m_options.save)
@@ -288,9 +280,9 @@ std::vector<std::string> CrawlRun::newItems(const std::string& page,
 // Their names are those of the crawl's whole list, so an item never takes the name of one
 // another page saved ("logo.png", then "logo (2).png"), and one save runs at a time.
 void CrawlRun::saveItems(Slot& slot, std::vector<std::string> items, platform::PageReach reach) {
-    auto allNames = save::BatchNames(m_itemOrder);
-    std::vector<std::optional<std::string>> names(allNames.end() - static_cast<long>(items.size()),
-                                                  allNames.end());
+    std::vector<std::optional<std::string>> names;
+    for (const auto& item : items)
+        names.push_back(m_names.name(item));
     save::BatchServices batch;
     batch.http = &m_http;
     batch.policy = batch.policy.limitedTo(reach);

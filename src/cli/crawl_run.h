@@ -16,6 +16,7 @@
 #include "crawl/frontier.h"
 #include "crawl/robots.h"
 #include "platform/http_client.h"
+#include "save/saving_rules.h"
 
 #include <QObject>
 #include <QTimer>
@@ -80,8 +81,11 @@ private:
     std::vector<std::string> m_starts; // normalised
     crawl::CrawlFrontier m_frontier;
     std::unique_ptr<crawl::CrawlJournal> m_journal;
+    // Items noted over the whole crawl at the most, so their set and the journal stay bounded.
+    static constexpr size_t kMaxItems = 1'000'000;
     std::set<std::string> m_items;
-    std::vector<std::string> m_itemOrder;               // as found, over the whole crawl
+    bool m_itemsCapped = false;
+    save::BatchNamer m_names;                           // of the items, over the whole crawl
     std::mutex m_saveTurn;                              // one page's save at a time
     std::map<std::string, crawl::RobotsRules> m_robots; // by origin, once known
     std::map<std::string, std::unique_ptr<core::BackgroundJob>> m_robotsJobs;

@@ -71,11 +71,16 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "/" : path.substr(0, slash + 1);
 }
 
-std::string PathOf(const std::string& address) {
+Url Parsed(const std::string& address) {
     Url url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
-        return "/";
-    return Part(url.get(), CURLUPART_PATH).value_or("/");
+    if (url && curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
+        url.reset();
+    return url;
+}
+
+std::string PathOf(const std::string& address) {
+    const Url url = Parsed(address);
+    return url ? Part(url.get(), CURLUPART_PATH).value_or("/") : "/";
 }
 
 } // namespace
@@ -104,10 +109,29 @@ std::optional<std::string> NormaliseCrawlAddress(std::string_view address) {
 }
 
 std::string HostOf(const std::string& address) {
-    Url url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
+    const Url url = Parsed(address);
+    return url ? core::AsciiLower(Part(url.get(), CURLUPART_HOST).value_or("")) : std::string();
+}
+
+std::string OriginOf(const std::string& address) {
+    const Url url = Parsed(address);
+    if (!url)
         return {};
-    return core::AsciiLower(Part(url.get(), CURLUPART_HOST).value_or(""));
+    std::string origin = Part(url.get(), CURLUPART_SCHEME).value_or("") + "://" +
+                         core::AsciiLower(Part(url.get(), CURLUPART_HOST).value_or(""));
+    if (const auto port = Part(url.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT))
+        origin += ":" + *port;
+    return origin;
+}
+
+std::string PathAndQueryOf(const std::string& address) {
+    const Url url = Parsed(address);
+    if (!url)
+        return "/";
+    std::string path = Part(url.get(), CURLUPART_PATH).value_or("/");
+    if (const auto query = Part(url.get(), CURLUPART_QUERY))
+        path += "?" + *query;
+    return path;
 }
 
 bool IsLoopbackHost(std::string_view host) {

@@ -17,6 +17,12 @@ std::optional<std::string> NormaliseCrawlAddress(std::string_view address);
 // The host of a normalised address ("example.com", "[::1]").
 std::string HostOf(const std::string& address);
 
+// "scheme://host[:port]" of an address: what one robots.txt speaks for.
+std::string OriginOf(const std::string& address);
+
+// "/path?query" of an address, as robots.txt rules are matched against.
+std::string PathAndQueryOf(const std::string& address);
+
 // Whether the host is this machine's own (localhost, 127.0.0.0/8, ::1).
 bool IsLoopbackHost(std::string_view host);
 

@@ -10,26 +10,16 @@ CrawlFrontier::CrawlFrontier(CrawlLimits limits) : m_limits(std::move(limits)) {
 }
 
 bool CrawlFrontier::offer(const CrawlPage& page) {
-    if (page.depth > m_limits.maxDepth || m_seen.count(page.address) > 0)
+    if (page.depth > m_limits.maxDepth || m_seen.size() >= m_limits.maxKnown ||
+        !m_seen.insert(page.address).second)
         return false;
-    m_seen.insert(page.address);
-    m_queue.push_back(page);
+    m_queue.push_back({page, HostOf(page.address)});
     return true;
 }
 
 void CrawlFrontier::markDone(const std::string& address) {
-    if (m_seen.insert(address).second) {
+    if (m_seen.insert(address).second)
         ++m_done;
-        return;
-    }
-    // Queued from the journal before its end was read there.
-    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
-        if (it->address == address) {
-            m_queue.erase(it);
-            ++m_done;
-            return;
-        }
-    }
 }
 
 bool CrawlFrontier::mayStart(const std::string& host, CrawlClock::time_point now) const {
@@ -44,10 +34,10 @@ std::optional<CrawlPage> CrawlFrontier::take(CrawlClock::time_point now) {
     if (full())
         return std::nullopt;
     for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
-        const std::string host = HostOf(it->address);
+        const std::string host = it->host;
         if (!mayStart(host, now))
             continue;
-        CrawlPage page = *it;
+        CrawlPage page = it->page;
         m_queue.erase(it);
         ++m_runningOnHost[host];
         m_hostFreeAt[host] = now + m_limits.delay(host);
@@ -61,8 +51,8 @@ std::optional<CrawlClock::time_point> CrawlFrontier::nextStart() const {
     if (full())
         return std::nullopt;
     std::optional<CrawlClock::time_point> soonest;
-    for (const CrawlPage& page : m_queue) {
-        const std::string host = HostOf(page.address);
+    for (const Queued& queued : m_queue) {
+        const std::string& host = queued.host;
         const auto running = m_runningOnHost.find(host);
         if (running != m_runningOnHost.end() && running->second >= m_limits.pagesPerHost)
             continue; // waits for a page of its host to end, not for a time

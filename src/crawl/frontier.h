@@ -26,6 +26,9 @@ struct CrawlLimits {
     int maxDepth = 1;
     size_t maxPages = 500;
     size_t pagesPerHost = 2;
+    // Addresses known (queued, running or done) at the most: a site that links without end
+    // cannot make the crawl's memory grow without end.
+    size_t maxKnown = 1'000'000;
     // The pause between the starts of two pages of one host.
     std::function<std::chrono::milliseconds(const std::string& host)> delay;
 };
@@ -34,9 +37,11 @@ class CrawlFrontier {
 public:
     explicit CrawlFrontier(CrawlLimits limits);
 
-    // Queues a page not seen before and not deeper than the limit; whether it was queued.
+    // Queues a page not seen before and not deeper than the limit, while fewer than maxKnown
+    // are known; whether it was queued.
     bool offer(const CrawlPage& page);
-    // A page already visited in an earlier run: never queued again, and it counts.
+    // A page visited in an earlier run, before the pages are offered: never queued again, and
+    // it counts.
     void markDone(const std::string& address);
 
     // The next page that may start now, in the order pages were queued, or nothing.
@@ -57,7 +62,11 @@ private:
     bool mayStart(const std::string& host, CrawlClock::time_point now) const;
 
     CrawlLimits m_limits;
-    std::deque<CrawlPage> m_queue;
+    struct Queued {
+        CrawlPage page;
+        std::string host; // read once, when queued
+    };
+    std::deque<Queued> m_queue;
     std::set<std::string> m_seen; // queued, running or done
     std::map<std::string, size_t> m_runningOnHost;
     std::map<std::string, CrawlClock::time_point> m_hostFreeAt;

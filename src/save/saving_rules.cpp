@@ -46,26 +46,30 @@ bool IsArchiveAddress(std::string_view address) {
     return PathHolds(address, {".rar", ".exe", ".zip", ".dat", ".tar"});
 }
 
+std::optional<std::string> BatchNamer::name(const std::string& address) {
+    auto name = core::SaveName(address);
+    if (!name || m_taken.insert(*name).second)
+        return name;
+    const size_t dot = name->rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? name->substr(0, dot) : *name;
+    const std::string extension = hasExtension ? name->substr(dot) : std::string();
+    // The numbers below the last one given for this name were taken then, and still are.
+    int& n = m_nextNumber.try_emplace(*name, 2).first->second;
+    for (;; ++n) {
+        std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+        if (m_taken.insert(candidate).second) {
+            ++n;
+            return candidate;
+        }
+    }
+}
+
 std::vector<std::optional<std::string>> BatchNames(const std::vector<std::string>& addresses) {
     std::vector<std::optional<std::string>> names;
-    std::set<std::string> taken;
-    for (const auto& address : addresses) {
-        auto name = core::SaveName(address);
-        if (name && !taken.insert(*name).second) {
-            const size_t dot = name->rfind('.');
-            const bool hasExtension = dot != std::string::npos && dot > 0;
-            const std::string stem = hasExtension ? name->substr(0, dot) : *name;
-            const std::string extension = hasExtension ? name->substr(dot) : std::string();
-            for (int n = 2;; ++n) {
-                std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
-                if (taken.insert(candidate).second) {
-                    name = std::move(candidate);
-                    break;
-                }
-            }
-        }
-        names.push_back(std::move(name));
-    }
+    BatchNamer namer;
+    for (const auto& address : addresses)
+        names.push_back(namer.name(address));
     return names;
 }
 

@@ -3,7 +3,9 @@
 // Which found addresses are saved, and under which file names: the rules of a click save and
 // of save-all, without the downloads.
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +26,16 @@ bool IsArchiveAddress(std::string_view address);
 // gets " (2)", " (3)" … before its extension, so no two addresses of a batch share a file.
 // Nothing where core::SaveName gives nothing.
 std::vector<std::optional<std::string>> BatchNames(const std::vector<std::string>& addresses);
+
+// BatchNames one address at a time, for a list that grows: each name in the light of those
+// given before it.
+class BatchNamer {
+public:
+    std::optional<std::string> name(const std::string& address);
+
+private:
+    std::set<std::string> m_taken;
+    std::map<std::string, int> m_nextNumber; // by name: the first " (n)" left to try
+};
 
 } // namespace pg::save

@@ -27,6 +27,17 @@ TEST(FrontierTest, eachPageOnceAndNoDeeperThanAsked) {
     EXPECT_EQ(frontier.queued(), 2u);
 }
 
+TEST(FrontierTest, aSiteThatLinksWithoutEndIsHeldToTheKnownLimit) {
+    CrawlLimits limits = Limits(5, 100);
+    limits.maxKnown = 3;
+    CrawlFrontier frontier(limits);
+    frontier.markDone("http://a.test/0");
+    EXPECT_TRUE(frontier.offer({"http://a.test/1", 1}));
+    EXPECT_TRUE(frontier.offer({"http://a.test/2", 1}));
+    EXPECT_FALSE(frontier.offer({"http://a.test/3", 1}));
+    EXPECT_EQ(frontier.queued(), 2u);
+}
+
 TEST(FrontierTest, twoPagesOfAHostAtOnceWithAPauseBetweenStarts) {
     CrawlFrontier frontier(Limits(5, 100, 500ms));
     for (const char* page :

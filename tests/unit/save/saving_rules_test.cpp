@@ -42,3 +42,16 @@ TEST(SavingRules, aBatchNeverGivesTwoAddressesOneFile) {
               (Names{"x.png", "x (2).png", "x (3).png", std::nullopt, "x (2) (2).png", "README",
                      "README (2)"}));
 }
+
+TEST(SavingRules, namesGivenOneAtATimeAreTheBatchsNames) {
+    // A name taken as it stands ("x (3).png") between two that need numbers is passed over.
+    const std::vector<std::string> addresses = {"http://a.org/x.png", "http://b.org/x.png",
+                                                "http://c.org/x (3).png", "http://d.org/x.png",
+                                                "http://e.org/x.png"};
+    BatchNamer namer;
+    Names oneByOne;
+    for (const auto& address : addresses)
+        oneByOne.push_back(namer.name(address));
+    EXPECT_EQ(oneByOne, BatchNames(addresses));
+    EXPECT_EQ(oneByOne, (Names{"x.png", "x (2).png", "x (3).png", "x (4).png", "x (5).png"}));
+}
