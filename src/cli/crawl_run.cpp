@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <thread>
 
 namespace pg::cli {
 
@@ -37,11 +36,6 @@ crawl::CrawlLimits LimitsOf(const CrawlOptions& options) {
     limits.pagesPerHost = 2;
     limits.delay = [options](const std::string& host) { return DelayFor(options, host); };
     return limits;
-}
-
-size_t JobsOf(const ExtractRequest& request) {
-    return request.jobs > 0 ? static_cast<size_t>(request.jobs)
-                            : std::max<size_t>(2, std::thread::hardware_concurrency());
 }
 
 } // namespace
@@ -79,7 +73,7 @@ void CrawlRun::start() {
         return stop(kCannotRead, error.what());
     }
     m_cookies.load(m_request.cookies);
-    m_slots = MakeSlots<Slot>(JobsOf(m_request), m_request.timeoutSeconds, &m_context,
+    m_slots = MakeSlots<Slot>(PagesAtOnce(m_request.jobs), m_request.timeoutSeconds, &m_context,
                               [this](Slot& slot) { timedOut(slot); });
     pump();
 }

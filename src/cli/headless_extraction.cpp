@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
-#include <thread>
 #include <vector>
 
 namespace pg::cli {
@@ -54,10 +53,7 @@ SaveTarget TargetOf(const ExtractRequest& request) {
 // How many pages a run loads at once: --jobs, else the number of cores and at least 2; never
 // more than it has pages.
 size_t JobsOf(const ExtractRequest& request) {
-    const size_t asked = request.jobs > 0
-                             ? static_cast<size_t>(request.jobs)
-                             : std::max<size_t>(2, std::thread::hardware_concurrency());
-    return std::max<size_t>(1, std::min(asked, request.urls.size()));
+    return std::max<size_t>(1, std::min(PagesAtOnce(request.jobs), request.urls.size()));
 }
 
 // The pages of one run in the same engine, up to --jobs of them at the same time, each in a

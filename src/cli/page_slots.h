@@ -5,12 +5,20 @@
 
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace pg::cli {
+
+// How many pages a run loads at once: --jobs, else the number of cores and at least 2.
+inline size_t PagesAtOnce(int jobs) {
+    return jobs > 0 ? static_cast<size_t>(jobs)
+                    : std::max<size_t>(2, std::thread::hardware_concurrency());
+}
 
 template <typename Slot>
 std::vector<std::unique_ptr<Slot>> MakeSlots(size_t count, int timeoutSeconds, QObject* context,
