@@ -2,6 +2,7 @@
 
 #include "app/chinese_locale.h"
 #include "app/guarded_application.h"
+#include "browser/composition.h"
 #include "browser/engine.h"
 
 #include <QStandardPaths>
@@ -22,5 +23,7 @@ int main(int argc, char** argv) {
     const pg::browser::EngineLifetime engine;
     pg::app::GuardedApplication app(argc, argv);
     pg::app::SpeakChinese(app);
+    // Composed as the program composes on this machine.
+    pg::browser::ComposeInRasterOnSoftwareOpenGl();
     return RUN_ALL_TESTS();
 }
