@@ -1,7 +1,8 @@
 // Picture extraction from 40 served pages: one batch run of pagegleaner-cli against `wget -p`
 // on the same pages, one after the other, in one run. Also one page alone, which is mostly
 // the browser engine's start. The server answers each request at once, or after a delay like
-// that of a distant site (the benchmark's argument, in ms).
+// that of a distant site (the benchmark's argument, in ms). BatchMemory runs the batch again to
+// count the memory its process tree holds page by page, which only root can read.
 //
 //   build/bench/batch_extract_bench
 
@@ -13,7 +14,10 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,6 +26,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -102,12 +107,17 @@ size_t CountLines(const std::string& text) {
 }
 
 // The memory of a process and all its descendants (the browser engine's helper processes), in
-// KiB, read from /proc: the sum of their resident sizes, which counts the pages they share
-// (the engine's library, mostly) once in each process, and the sum of their proportional
-// sizes, which shares each such page out among them and so adds up to what the tree uses.
+// KiB, read from /proc:
+// - resident: the sum of their resident sizes, which counts the pages they share (the
+//   engine's library, mostly) once in each process;
+// - proportional: the sum of their proportional sizes, which shares each such page out among
+//   them and so adds up to what the tree uses;
+// - distinct: the pages resident for any of them, each counted once, by page frame (0 where
+//   the kernel hides frames, to a user without CAP_SYS_ADMIN).
 struct TreeMemory {
     long long residentKiB = 0;
     long long proportionalKiB = 0;
+    long long distinctKiB = 0;
 };
 
 long long ProportionalKiB(int pid) {
@@ -119,9 +129,41 @@ long long ProportionalKiB(int pid) {
     return 0;
 }
 
-// The proportional sizes cost a walk of each process's memory map: `proportional` asks for
-// them only now and then, so the sampling does not slow the run it measures.
-TreeMemory TreeMemoryOf(int root, bool proportional) {
+// Adds the page frames of a process's resident pages to `frames`: its mappings with any
+// resident page (smaps), looked up page by page in its pagemap.
+void AddResidentFrames(int pid, std::unordered_set<uint64_t>& frames) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::ifstream smaps(proc + "/smaps");
+    // Read with pread: a stream's seek does not reach the far offsets of a pagemap.
+    const int pagemap = ::open((proc + "/pagemap").c_str(), O_RDONLY | O_CLOEXEC);
+    if (pagemap < 0)
+        return;
+    uint64_t start = 0, end = 0;
+    std::vector<uint64_t> entries;
+    for (std::string line; std::getline(smaps, line);) {
+        uint64_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%" SCNx64 "-%" SCNx64 " ", &from, &to) == 2) {
+            start = from;
+            end = to;
+        } else if (line.starts_with("Rss:") && std::atoll(line.c_str() + 4) > 0) {
+            constexpr uint64_t kPage = 4096;
+            entries.assign((end - start) / kPage, 0);
+            const ssize_t read = ::pread(pagemap, entries.data(), entries.size() * sizeof(uint64_t),
+                                         static_cast<off_t>(start / kPage * sizeof(uint64_t)));
+            entries.resize(read > 0 ? static_cast<size_t>(read) / sizeof(uint64_t) : 0);
+            for (const uint64_t entry : entries) {
+                const uint64_t frame = entry & ((uint64_t{1} << 55) - 1);
+                if ((entry >> 63) != 0 && frame != 0)
+                    frames.insert(frame);
+            }
+        }
+    }
+    ::close(pagemap);
+}
+
+// The proportional and distinct sizes cost a walk of each process's memory map: `deep` asks
+// for them only now and then, so the sampling does not slow the run it measures much.
+TreeMemory TreeMemoryOf(int root, bool deep, bool distinct) {
     std::map<int, std::vector<int>> children;
     std::map<int, long long> resident;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -141,16 +183,20 @@ TreeMemory TreeMemoryOf(int root, bool proportional) {
         resident[pid] = kib;
     }
     TreeMemory total;
+    std::unordered_set<uint64_t> frames;
     std::vector<int> pending = {root};
     while (!pending.empty()) {
         const int pid = pending.back();
         pending.pop_back();
         total.residentKiB += resident[pid];
-        if (proportional)
+        if (deep)
             total.proportionalKiB += ProportionalKiB(pid);
+        if (deep && distinct)
+            AddResidentFrames(pid, frames);
         for (int child : children[pid])
             pending.push_back(child);
     }
+    total.distinctKiB = static_cast<long long>(frames.size()) * 4;
     return total;
 }
 
@@ -158,7 +204,8 @@ void Run(benchmark::State& state, int pages, const std::string& program,
          const std::function<std::vector<std::string>(const std::string& list,
                                                       const std::string& folder)>& arguments,
          const std::function<void(const pg::testing::ChildProcess&,
-                                  const pg::testing::TempFolder&)>& check) {
+                                  const pg::testing::TempFolder&)>& check,
+         bool distinct = false) {
     g_delay = std::chrono::milliseconds(state.range(0));
     pg::testing::TempFolder home;
     const std::string list = WriteList(home, pages);
@@ -166,7 +213,9 @@ void Run(benchmark::State& state, int pages, const std::string& program,
                                                   "XDG_CONFIG_HOME=" + home.slashed() + ".config",
                                                   "QT_QPA_PLATFORM=offscreen"};
     std::chrono::steady_clock::duration spent{};
-    TreeMemory peak; // of the whole process tree, sampled every 50 ms (proportional: 250 ms)
+    // Of the whole process tree, sampled every 50 ms (proportional: 250 ms; distinct: as
+    // often as a walk allows, in a run of its own as it slows the run down).
+    TreeMemory peak;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         pg::testing::TempFolder folder;
@@ -175,9 +224,11 @@ void Run(benchmark::State& state, int pages, const std::string& program,
         std::atomic<bool> ended{false};
         std::thread sampler([&] {
             for (int tick = 0; !ended; ++tick) {
-                const TreeMemory now = TreeMemoryOf(tool.pid(), tick % 5 == 0);
+                const TreeMemory now =
+                    TreeMemoryOf(tool.pid(), distinct || tick % 5 == 0, distinct);
                 peak.residentKiB = std::max(peak.residentKiB, now.residentKiB);
                 peak.proportionalKiB = std::max(peak.proportionalKiB, now.proportionalKiB);
+                peak.distinctKiB = std::max(peak.distinctKiB, now.distinctKiB);
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         });
@@ -196,6 +247,8 @@ void Run(benchmark::State& state, int pages, const std::string& program,
     state.counters["pages"] = pages;
     state.counters["peak_tree_MB"] = static_cast<double>(peak.residentKiB) / 1024.0;
     state.counters["peak_tree_pss_MB"] = static_cast<double>(peak.proportionalKiB) / 1024.0;
+    if (distinct)
+        state.counters["peak_tree_distinct_MB"] = static_cast<double>(peak.distinctKiB) / 1024.0;
     state.counters["ms_a_page"] =
         std::chrono::duration<double, std::milli>(spent).count() / (pages * state.iterations());
 }
@@ -203,7 +256,7 @@ void Run(benchmark::State& state, int pages, const std::string& program,
 // Every page gives its eleven pictures and its style sheet's three.
 constexpr size_t kPicturesAPage = kPlainPictures + 2 + 3 + 1;
 
-void PageGleaner(benchmark::State& state, int pages, int jobs) {
+void PageGleaner(benchmark::State& state, int pages, int jobs, bool distinct = false) {
     Run(
         state, pages, kProgram,
         [jobs](const std::string& list, const std::string& folder) {
@@ -216,12 +269,19 @@ void PageGleaner(benchmark::State& state, int pages, int jobs) {
                 std::cerr << "the batch listed " << CountLines(run.out()) << " pictures\n";
                 std::abort();
             }
-        });
+        },
+        distinct);
 }
 
 // The second argument: pages loaded at the same time (--jobs).
 void Batch(benchmark::State& state) {
     PageGleaner(state, kPages, static_cast<int>(state.range(1)));
+}
+
+// The batch's memory by distinct page frames, which needs root to read; its time is no
+// measure, as the walks take a core of their own.
+void BatchMemory(benchmark::State& state) {
+    PageGleaner(state, kPages, static_cast<int>(state.range(1)), true);
 }
 
 void OnePage(benchmark::State& state) {
@@ -257,6 +317,12 @@ BENCHMARK(Batch)
     ->ArgsProduct({{0, 20}, {1, 2, 4}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BatchMemory)
+    ->ArgNames({"delay_ms", "jobs"})
+    ->ArgsProduct({{20}, {2, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(WgetPageRequisites)
     ->Arg(0)
