@@ -1,7 +1,8 @@
 // Start-up to the main window on screen with the bundled start page loaded, against a bare
 // QWebEngineView loading the same page, in one run. Each start is a fresh process; it prints
 // the monotonic clock when the page has loaded, and the time counts from just before the
-// process was started.
+// process was started. The program composes its windows in raster where OpenGL is a software
+// rasteriser (Xvfb's llvmpipe); the bare view is also timed so.
 //
 //   xvfb-run -a build/bench/startup_bench
 
@@ -13,6 +14,7 @@
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
+#include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
@@ -70,10 +72,13 @@ int RunProgram(int argc, char** argv, const std::string& settingsFolder) {
     return app.exec();
 }
 
-// A bare view, maximised, loading the same page.
-int RunBareView(int argc, char** argv) {
+// A bare view, maximised, loading the same page; composed through OpenGL as Qt does by
+// default, or in raster as the program does where OpenGL is emulated on the CPU.
+int RunBareView(int argc, char** argv, bool raster) {
     const pg::browser::EngineLifetime engine;
     QApplication app(argc, argv);
+    if (raster)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QWebEngineView view;
     QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&] { PrintLoadedAndQuit(app); });
     view.showMaximized();
@@ -103,17 +108,22 @@ void Program(benchmark::State& state) {
 void BareView(benchmark::State& state) {
     Start(state, "bare");
 }
+void BareViewInRaster(benchmark::State& state) {
+    Start(state, "bare-raster");
+}
 
 } // namespace
 
 BENCHMARK(BareView)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BareViewInRaster)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(Program)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
         int childArgc = 1;
-        return std::strcmp(argv[2], "program") == 0 ? RunProgram(childArgc, argv, argv[3])
-                                                    : RunBareView(childArgc, argv);
+        if (std::strcmp(argv[2], "program") == 0)
+            return RunProgram(childArgc, argv, argv[3]);
+        return RunBareView(childArgc, argv, std::strcmp(argv[2], "bare-raster") == 0);
     }
     char path[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
