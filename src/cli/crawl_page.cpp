@@ -28,9 +28,9 @@ bool IsHtml(const std::string& contentType) {
 
 CrawlPageRun::CrawlPageRun(ExtractKind kind, std::string address, SaveTarget target,
                            browser::HeadlessPage& page, platform::HttpClient& http,
-                           std::function<void(const CrawledPage&)> done)
+                           ScopeRule inScope, std::function<void(const CrawledPage&)> done)
     : m_kind(kind), m_address(std::move(address)), m_target(std::move(target)),
-      m_done(std::move(done)), m_page(page),
+      m_inScope(std::move(inScope)), m_done(std::move(done)), m_page(page),
       m_extractor(m_page.view(), m_lists, *this, Services(http, m_target, &m_context)) {
     extract::CreatePageLists(m_lists);
 }
@@ -44,6 +44,13 @@ void CrawlPageRun::start() {
         m_page.load(m_address, [this](bool loaded) {
             if (!loaded) {
                 m_result.failure = "cannot load " + TerminalAddress(m_address);
+                return end();
+            }
+            // The browser follows redirects by itself; where one led out of scope, the page
+            // is neither extracted nor followed.
+            const std::string landed = m_page.view().locationUrl();
+            if (landed != m_address && !m_inScope(landed)) {
+                m_result.leftScopeFor = landed;
                 return end();
             }
             readLinks();

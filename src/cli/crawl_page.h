@@ -1,8 +1,8 @@
 #pragma once
 
 // One page of a crawl, in a browser page the crawl shares: load it, tell whether it is a
-// page at all, run the kind's extraction as the main window does, and read the links it
-// holds once its scripts have run.
+// page at all and whether a redirect took it out of the crawl's scope, run the kind's
+// extraction as the main window does, and read the links it holds once its scripts have run.
 
 #include "browser/headless_page.h"
 #include "browser/page_scripts.h"
@@ -20,7 +20,8 @@ namespace pg::cli {
 
 struct CrawledPage {
     bool isHtml = false;
-    std::string failure; // why it could not be had, when it could not
+    std::string failure;      // why it could not be had, when it could not
+    std::string leftScopeFor; // where a redirect took it, when that is out of scope
     std::vector<std::string> items;
     std::vector<browser::PageLink> links;
     platform::PageReach reach;
@@ -28,9 +29,12 @@ struct CrawledPage {
 
 class CrawlPageRun : public extract::ExtractionOutput {
 public:
+    // Whether the crawl goes to an address (as the browser shows it).
+    using ScopeRule = std::function<bool(const std::string& address)>;
+
     // `done` is called once, from the event loop, unless the run is stopped first.
     CrawlPageRun(ExtractKind kind, std::string address, SaveTarget target,
-                 browser::HeadlessPage& page, platform::HttpClient& http,
+                 browser::HeadlessPage& page, platform::HttpClient& http, ScopeRule inScope,
                  std::function<void(const CrawledPage&)> done);
     ~CrawlPageRun() override;
     CrawlPageRun(const CrawlPageRun&) = delete;
@@ -50,6 +54,7 @@ private:
     ExtractKind m_kind;
     std::string m_address;
     SaveTarget m_target;
+    ScopeRule m_inScope;
     std::function<void(const CrawledPage&)> m_done;
     extract::PageLists m_lists;
     browser::HeadlessPage& m_page;

@@ -209,6 +209,10 @@ void CrawlRun::startPage(Slot& slot, const crawl::CrawlPage& page) {
     Slot* self = &slot;
     slot.run = std::make_unique<CrawlPageRun>(
         m_request.kind, page.address, m_target, slot.page, m_http,
+        [this](const std::string& address) {
+            const auto normal = crawl::NormaliseCrawlAddress(address);
+            return normal && inScope(*normal);
+        },
         [this, self](const CrawledPage& result) { pageDone(*self, result); });
     slot.deadline.start();
     slot.run->start();
@@ -220,6 +224,11 @@ void CrawlRun::pageDone(Slot& slot, const CrawledPage& result) {
     if (!result.failure.empty()) {
         complain(page.address, result.failure);
         return endPage(slot, true);
+    }
+    if (!result.leftScopeFor.empty()) {
+        complain(page.address, "left the crawl's scope for " +
+                                   TerminalAddress(result.leftScopeFor) + "; not followed");
+        return endPage(slot, false);
     }
     if (!result.isHtml)
         return endPage(slot, false);
@@ -237,12 +246,15 @@ void CrawlRun::follow(const crawl::CrawlPage& from, const std::vector<browser::P
             continue;
         if (!m_options.followAll && crawl::LooksLikeLogout(*address, link.text))
             continue;
-        const bool inScope = std::any_of(m_starts.begin(), m_starts.end(), [&](const auto& start) {
-            return crawl::InScope(m_options.scope, start, *address);
-        });
-        if (inScope)
+        if (inScope(*address))
             queue({*address, from.depth + 1});
     }
+}
+
+bool CrawlRun::inScope(const std::string& address) const {
+    return std::any_of(m_starts.begin(), m_starts.end(), [&](const auto& start) {
+        return crawl::InScope(m_options.scope, start, address);
+    });
 }
 
 // The items no page before listed, printed and noted.

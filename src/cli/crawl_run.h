@@ -57,6 +57,8 @@ private:
     void startPage(Slot& slot, const crawl::CrawlPage& page);
     void pageDone(Slot& slot, const CrawledPage& result);
     void follow(const crawl::CrawlPage& from, const std::vector<browser::PageLink>& links);
+    // Whether a normalised address is within the scope of any start page.
+    bool inScope(const std::string& address) const;
     std::vector<std::string> newItems(const std::string& page,
                                       const std::vector<std::string>& items);
     void saveItems(Slot& slot, std::vector<std::string> items, platform::PageReach reach);

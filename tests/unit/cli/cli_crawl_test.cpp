@@ -45,7 +45,12 @@ public:
         page("/l3/d.html", "l3", "");
         page("/private/secret.html", "secret", "");
         page("/account/logout", "bye", "");
-        page("/other.html", "other", "");
+        page("/other.html", "other", "<a href=HERE/l3/d.html>d</a>");
+        // Reached only from its own start page: a link that redirects to another host.
+        page("/moving.html", "moving", "<a href=/l1/moved>moved</a>");
+        m_server.server().Get("/l1/moved", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://localhost:" + std::to_string(m_server.port()) + "/other.html");
+        });
         m_server.server().Get("/l1/slow.html", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::seconds(4)); // past the crawl's time limit
             res.set_content("<img src=/img/slow.png>", "text/html");
@@ -98,7 +103,8 @@ private:
             for (auto [mark, address] :
                  {std::pair<std::string, std::string>("OTHER", "http://localhost:" +
                                                                    std::to_string(m_server.port())),
-                  {"SILENT", m_silent.url("/never.html")}}) {
+                  {"SILENT", m_silent.url("/never.html")},
+                  {"HERE", m_server.url("")}}) {
                 if (const size_t at = markup.find(mark); at != std::string::npos)
                     markup.replace(at, mark.size(), address);
             }
@@ -121,8 +127,8 @@ protected:
         std::string err;
     };
 
-    Result crawl(std::vector<std::string> options) {
-        std::vector<std::string> args = {"crawl", "pictures", site.url("/index.html"), "--timeout",
+    Result crawl(std::vector<std::string> options, const std::string& start = "/index.html") {
+        std::vector<std::string> args = {"crawl", "pictures", site.url(start),       "--timeout",
                                          "3",     "--folder", home.slashed() + "web"};
         args.insert(args.end(), options.begin(), options.end());
         ChildProcess process(PG_CLI_PROGRAM, args,
@@ -192,6 +198,17 @@ TEST_F(CliCrawlTest, depthGivesThePicturesOfEachLevelAndNothingOutOfBoundsIsFetc
     EXPECT_NE(run.out.find(site.url("/index.html") + "\t" + site.url("/img/l0.png")),
               std::string::npos)
         << run.out;
+}
+
+TEST_F(CliCrawlTest, aRedirectOutOfScopeIsNeitherExtractedNorFollowed) {
+    const Result run = crawl({"--depth", "2"}, "/moving.html");
+    EXPECT_EQ(Pictures(run.out), std::set<std::string>{"moving.png"}) << run.out << run.err;
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(
+        run.err.find(site.url("/l1/moved") + "\tleft the crawl's scope for http://localhost:"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(site.fetched().count("/l3/d.html"), 0u) << "a link of the other host's page";
 }
 
 TEST_F(CliCrawlTest, aStoppedCrawlResumedFromItsStateEndsAsOneNeverStopped) {
