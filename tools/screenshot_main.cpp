@@ -8,6 +8,7 @@
 #include "app/chinese_locale.h"
 #include "app/guarded_application.h"
 #include "app/main_window.h"
+#include "browser/composition.h"
 #include "browser/engine.h"
 #include "browser/page_view.h"
 #include "browser/report_view.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     const pg::browser::EngineLifetime engine;
     pg::app::GuardedApplication app(argc, argv);
     pg::app::SpeakChinese(app);
+    pg::browser::ComposeInRasterOnSoftwareOpenGl(); // as the program does
     if (page)
         return RenderPage(app, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                           std::atoi(argv[4]));
