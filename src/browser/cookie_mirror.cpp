@@ -26,6 +26,21 @@ platform::Cookie CookieOf(const QNetworkCookie& cookie) {
                            : std::max<qint64>(1, cookie.expirationDate().toSecsSinceEpoch());
     mirrored.name = cookie.name().toStdString();
     mirrored.value = cookie.value().toStdString();
+    switch (cookie.sameSitePolicy()) {
+    case QNetworkCookie::SameSite::Lax:
+        mirrored.sameSite = platform::SameSite::Lax;
+        break;
+    case QNetworkCookie::SameSite::Strict:
+        mirrored.sameSite = platform::SameSite::Strict;
+        break;
+    default:
+        // The store does not always tell (Qt 6.4 never does). The browser sends a cookie to
+        // other sites only when it is SameSite=None, which it takes only with Secure: one
+        // without Secure stays within its site, as Lax. A secure one may be either, and goes.
+        if (!mirrored.secure)
+            mirrored.sameSite = platform::SameSite::Lax;
+        break;
+    }
     return mirrored;
 }
 
@@ -40,6 +55,10 @@ QNetworkCookie NetworkCookieOf(const platform::Cookie& cookie) {
     loaded.setHttpOnly(cookie.httpOnly);
     if (cookie.expires != 0)
         loaded.setExpirationDate(QDateTime::fromSecsSinceEpoch(cookie.expires));
+    if (cookie.sameSite == platform::SameSite::Lax)
+        loaded.setSameSitePolicy(QNetworkCookie::SameSite::Lax);
+    else if (cookie.sameSite == platform::SameSite::Strict)
+        loaded.setSameSitePolicy(QNetworkCookie::SameSite::Strict);
     return loaded;
 }
 
@@ -55,10 +74,24 @@ QUrl OriginOf(const platform::Cookie& cookie) {
 
 } // namespace
 
+CookieMirror::FileKey CookieMirror::FileKeyOf(const platform::Cookie& cookie) {
+    std::string domain = cookie.domain.starts_with('.') ? cookie.domain.substr(1) : cookie.domain;
+    std::transform(domain.begin(), domain.end(), domain.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return {domain, cookie.path, cookie.name, cookie.value};
+}
+
 CookieMirror::CookieMirror(platform::CookieJar& jar, QObject* parent)
     : QObject(parent), m_jar(jar), m_store(QWebEngineProfile::defaultProfile()->cookieStore()) {
     connect(m_store, &QWebEngineCookieStore::cookieAdded, this,
-            [this](const QNetworkCookie& cookie) { m_jar.set(CookieOf(cookie)); });
+            [this](const QNetworkCookie& cookie) {
+                platform::Cookie mirrored = CookieOf(cookie);
+                // A cookie of the user's file, as the store hands it back, goes where the file
+                // says, as with curl or wget.
+                if (m_fromFile.count(FileKeyOf(mirrored)))
+                    mirrored.sameSite = platform::SameSite::Unrestricted;
+                m_jar.set(mirrored);
+            });
     connect(m_store, &QWebEngineCookieStore::cookieRemoved, this,
             [this](const QNetworkCookie& cookie) { m_jar.remove(CookieOf(cookie)); });
     // The cookies kept from earlier runs arrive as added ones.
@@ -67,7 +100,8 @@ CookieMirror::CookieMirror(platform::CookieJar& jar, QObject* parent)
 
 void CookieMirror::load(const std::vector<platform::Cookie>& cookies) {
     for (const platform::Cookie& cookie : cookies) {
-        m_jar.set(cookie);
+        if (m_jar.set(cookie))
+            m_fromFile.insert(FileKeyOf(cookie));
         m_store->setCookie(NetworkCookieOf(cookie), OriginOf(cookie));
     }
 }

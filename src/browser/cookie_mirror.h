@@ -8,6 +8,9 @@
 
 #include <QNetworkCookie>
 #include <QObject>
+#include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 class QWebEngineCookieStore;
@@ -29,12 +32,18 @@ public:
 
     // Puts the cookies into the jar and the browser's store. The store holds them back until
     // the browser starts its network for the first page, and sets them before that page is
-    // asked for.
+    // asked for. In the jar they go with every fetch to their host, other sites' pages'
+    // included, as a cookie file's cookies do with curl or wget.
     void load(const std::vector<platform::Cookie>& cookies);
 
 private:
+    // Domain (lower case, no leading dot), path, name and value.
+    using FileKey = std::tuple<std::string, std::string, std::string, std::string>;
+    static FileKey FileKeyOf(const platform::Cookie& cookie);
+
     platform::CookieJar& m_jar;
     QWebEngineCookieStore* m_store;
+    std::set<FileKey> m_fromFile; // at most the jar's own limit, as only stored ones are kept
 };
 
 } // namespace pg::browser

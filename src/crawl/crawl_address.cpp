@@ -1,11 +1,11 @@
 #include "crawl/crawl_address.h"
 
 #include "core/text.h"
+#include "platform/site.h"
 
 #include <algorithm>
 #include <array>
 #include <curl/curl.h>
-#include <libpsl.h>
 #include <memory>
 
 namespace pg::crawl {
@@ -138,20 +138,6 @@ bool IsLoopbackHost(std::string_view host) {
     return host == "localhost" || host == "[::1]" || host == "::1" || host.starts_with("127.");
 }
 
-std::string RegistrableDomain(const std::string& host) {
-    // The list the system keeps up to date, or the one built into the library.
-    static const psl_ctx_t* list = [] {
-        const psl_ctx_t* latest = psl_latest(nullptr);
-        return latest ? latest : psl_builtin();
-    }();
-    // An address is no domain: "127.0.0.1" is not a host under "0.1".
-    const bool address = host.find_first_not_of("0123456789.") == std::string::npos;
-    if (!list || host.empty() || host.front() == '[' || address)
-        return host;
-    const char* domain = psl_registrable_domain(list, host.c_str());
-    return domain ? std::string(domain) : host;
-}
-
 std::optional<CrawlScope> CrawlScopeNamed(std::string_view name) {
     if (name == "host")
         return CrawlScope::Host;
@@ -169,7 +155,8 @@ bool InScope(CrawlScope scope, const std::string& start, const std::string& cand
     case CrawlScope::Host:
         return host == startHost;
     case CrawlScope::Site:
-        return host == startHost || RegistrableDomain(host) == RegistrableDomain(startHost);
+        return host == startHost ||
+               platform::RegistrableDomain(host) == platform::RegistrableDomain(startHost);
     case CrawlScope::Path:
         return host == startHost && PathOf(candidate).starts_with(FolderOf(PathOf(start)));
     }

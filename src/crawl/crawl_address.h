@@ -26,10 +26,6 @@ std::string PathAndQueryOf(const std::string& address);
 // Whether the host is this machine's own (localhost, 127.0.0.0/8, ::1).
 bool IsLoopbackHost(std::string_view host);
 
-// The domain a registrar hands out, by the Public Suffix List: "example.co.uk" for
-// "a.b.example.co.uk". An IP address or a name the list does not know stands for itself.
-std::string RegistrableDomain(const std::string& host);
-
 enum class CrawlScope {
     Host, // the start page's host
     Site, // the start page's registrable domain, any host under it

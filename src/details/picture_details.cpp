@@ -89,10 +89,11 @@ void ProbePictures(const std::vector<std::string>& addresses, const ProbeService
              i = scheduler.take(services.stop)) {
             PictureDetails details;
             if (!services.stop.stop_requested()) {
-                platform::FetchPolicy policy = services.policy;
-                if (const auto source = services.foundIn.find(addresses[i]);
-                    source != services.foundIn.end())
-                    policy.referer = platform::RefererFor(source->second, addresses[i]);
+                const auto source = services.foundIn.find(addresses[i]);
+                const platform::FetchPolicy policy =
+                    source != services.foundIn.end()
+                        ? services.policy.madeFor(source->second, addresses[i])
+                        : services.policy;
                 details = ProbePicture(*services.http, addresses[i], policy, services.stop);
             }
             scheduler.done(i);

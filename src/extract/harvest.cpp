@@ -8,7 +8,6 @@
 #include "extract/frame_list.h"
 #include "extract/page_address.h"
 #include "platform/file_io.h"
-#include "platform/url_check.h"
 
 #include <filesystem>
 #include <functional>
@@ -50,11 +49,10 @@ std::vector<const Fetched*> FetchAll(const std::vector<std::string>& addresses,
     auto fetched = core::ParallelMap<platform::HttpResponse>(
         missing.size(), services.parallel,
         [&](size_t i) {
-            platform::FetchPolicy asked = policy;
+            platform::FetchPolicy asked =
+                sourceOf ? policy.madeFor(sourceOf(missing[i]), missing[i]) : policy;
             if (frames && frames->count(missing[i]))
                 asked.kind = platform::FetchKind::Document;
-            if (sourceOf)
-                asked.referer = platform::RefererFor(sourceOf(missing[i]), missing[i]);
             return services.http->get(missing[i], asked, services.stop);
         },
         services.stop);

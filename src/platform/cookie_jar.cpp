@@ -1,6 +1,7 @@
 #include "platform/cookie_jar.h"
 
 #include "core/text.h"
+#include "platform/site.h"
 
 #include <algorithm>
 
@@ -26,6 +27,10 @@ bool IsStorableCookie(const Cookie& cookie) {
            cookie.path.find(' ') == std::string::npos && !HasControlCharacter(cookie.domain) &&
            !HasControlCharacter(cookie.path) && !HasControlCharacter(cookie.name) &&
            !HasControlCharacter(cookie.value);
+}
+
+bool GoesWithFetch(const Cookie& cookie, const std::string& from, const std::string& to) {
+    return cookie.sameSite == SameSite::Unrestricted || from.empty() || IsSameSite(from, to);
 }
 
 std::string NetscapeLine(const Cookie& cookie) {

@@ -16,6 +16,12 @@
 
 namespace pg::platform {
 
+// Which fetches a cookie goes with, by its SameSite attribute. Lax and Strict ones stay off
+// fetches that cross from one site to another; the program's fetches are never the top-level
+// navigations Lax lets through. Unrestricted ones go with every fetch to their host: those
+// that may cross sites, and a cookie file's, whose attribute nobody knows.
+enum class SameSite { Unrestricted, Lax, Strict };
+
 struct Cookie {
     std::string domain;             // a host, or ".example.com" with includeSubdomains
     bool includeSubdomains = false; // sent to the domain's hosts too
@@ -25,7 +31,12 @@ struct Cookie {
     std::int64_t expires = 0; // seconds since 1970; 0 for a cookie of this session
     std::string name;
     std::string value;
+    SameSite sameSite = SameSite::Unrestricted;
 };
+
+// Whether the cookie may go with a fetch of `to` made for the document at `from` (empty: made
+// for no document, as a crawl's robots.txt).
+bool GoesWithFetch(const Cookie& cookie, const std::string& from, const std::string& to);
 
 // Whether a cookie can go into a jar: a domain and a name, a path from the root, and no field
 // holding a control character (cookies reach libcurl as tab-separated lines, so a tab or a line

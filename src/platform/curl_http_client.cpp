@@ -187,8 +187,10 @@ struct Request {
         // The browser's cookies for the host go with the request; those its answers set are
         // kept for its redirects only.
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
-        for (const Cookie& cookie : cookies.cookiesFor(UrlHost(url)))
-            curl_easy_setopt(h, CURLOPT_COOKIELIST, NetscapeLine(cookie).c_str());
+        for (const Cookie& cookie : cookies.cookiesFor(UrlHost(url))) {
+            if (GoesWithFetch(cookie, policy.document, url))
+                curl_easy_setopt(h, CURLOPT_COOKIELIST, NetscapeLine(cookie).c_str());
+        }
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, policy.maxRedirects);
         curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);

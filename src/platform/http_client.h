@@ -7,6 +7,7 @@
 
 #include "platform/content_digest.h"
 #include "platform/cookie_jar.h"
+#include "platform/url_check.h"
 
 #include <functional>
 #include <stdexcept>
@@ -68,8 +69,20 @@ struct FetchPolicy {
     long maxRedirects = 10;
     FetchKind kind = FetchKind::Any;
     std::string referer; // sent when not empty
+    // The document the fetch is made for, whose site decides which SameSite cookies go with
+    // it; empty for none.
+    std::string document;
 
     static constexpr long long kDefaultMaxSaveBytes = 512LL * 1024 * 1024;
+
+    // The policy for a fetch of `to` made for the document at `from`, as a browser would make
+    // it: the Referer it sends, and the cookies of `to` that may cross from `from`'s site.
+    FetchPolicy madeFor(const std::string& from, const std::string& to) const {
+        FetchPolicy policy = *this;
+        policy.referer = RefererFor(from, to);
+        policy.document = from;
+        return policy;
+    }
 
     // The policy for fetches on behalf of a page that reaches as far as `reach`.
     FetchPolicy limitedTo(PageReach reach) const {

@@ -2,7 +2,6 @@
 
 #include "core/host_scheduler.h"
 #include "core/save_name.h"
-#include "platform/url_check.h"
 #include "save/same_files.h"
 #include "save/saving_rules.h"
 
@@ -77,9 +76,10 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
         return outcome;
     }
     const std::string path = PathIn(folder, *name);
-    platform::FetchPolicy policy = services.policy;
-    if (const auto source = services.foundIn.find(address); source != services.foundIn.end())
-        policy.referer = platform::RefererFor(source->second, address);
+    const auto source = services.foundIn.find(address);
+    const platform::FetchPolicy policy = source != services.foundIn.end()
+                                             ? services.policy.madeFor(source->second, address)
+                                             : services.policy;
     try {
         std::optional<std::string> same;
         const auto keep = [&](const platform::DownloadedBody& body) {

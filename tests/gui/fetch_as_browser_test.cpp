@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace pg::testing;
 
@@ -90,4 +91,50 @@ TEST_F(FetchAsBrowserTest, everyPictureIsFoundAndSavedByClickAndBySaveAll) {
     EXPECT_EQ(TempFolder::Read(web() + "hot.png"), PicturePng(Qt::red));
     EXPECT_EQ(TempFolder::Read(web() + "sheet.png"), PicturePng(Qt::green));
     EXPECT_EQ(TempFolder::Read(web() + "framed.png"), PicturePng(Qt::blue));
+}
+
+// A picture of a site the user is logged in to, shown on a page of another site: the report's
+// probes and the save, like the browser, leave the site's cookies at home, a SameSite=Strict
+// one and one with no SameSite alike (the browser takes it as Lax).
+TEST(FetchAsBrowserCookies, aSitesCookiesStayOffFetchesForAnotherSitesPage) {
+    TestServer site;
+    std::mutex mutex;
+    std::vector<std::string> cookiesSent; // with each request for the picture
+    site.server().Get("/login.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Set-Cookie", "strict=1; Path=/; SameSite=Strict");
+        res.set_header("Set-Cookie", "session=1; Path=/");
+        res.set_content("<html><body>in</body></html>", "text/html");
+    });
+    site.server().Get("/page.html", [&](const httplib::Request&, httplib::Response& res) {
+        // The same server under its other name is another site.
+        res.set_content("<html><body><img src=\"http://localhost:" + std::to_string(site.port()) +
+                            "/pic.png\"></body></html>",
+                        "text/html");
+    });
+    site.server().Get("/pic.png", [&](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex);
+            cookiesSent.push_back(req.get_header_value("Cookie"));
+        }
+        res.set_content(PicturePng(Qt::red), "image/png");
+    });
+    site.start();
+    MainWindowFixture f;
+    f.create();
+    const auto open = [&](const std::string& address) {
+        f.child<QLineEdit>("EdtURL")->setText(QString::fromStdString(address));
+        return WaitForLoad(f.window->pageView().view(),
+                           [&] { QTest::keyClick(f.child<QLineEdit>("EdtURL"), Qt::Key_Return); });
+    };
+    ASSERT_TRUE(open("http://localhost:" + std::to_string(site.port()) + "/login.html"));
+    ASSERT_TRUE(open(site.url("/page.html")));
+    ASSERT_TRUE(f.extract(2));
+    QTest::mouseClick(f.resources->findChild<QPushButton*>("BtnSaveAll"), Qt::LeftButton);
+    const auto hint = [&] { return f.resources->hintLabel()->text(); };
+    ASSERT_TRUE(WaitUntil([&] { return hint().contains(QString::fromUtf8("失败")); }));
+    EXPECT_EQ(hint(), QString::fromUtf8("已保存 1 个文件，0 个失败"));
+    std::lock_guard lock(mutex);
+    EXPECT_GE(cookiesSent.size(), 1u);
+    for (const std::string& cookies : cookiesSent)
+        EXPECT_EQ(cookies, "");
 }

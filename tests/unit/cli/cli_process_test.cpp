@@ -444,9 +444,15 @@ TEST_F(CliProcessTest, aCookieFileLetsThePagesAndTheirSavesIn) {
             res.set_content(body, type);
         };
     };
-    server.server().Get("/private.html",
-                        loggedIn("<html><body><img src=private.png></body></html>", "text/html"));
+    // The second picture comes from another site: the same server under its other name.
+    server.server().Get(
+        "/private.html", [this, loggedIn](const httplib::Request& req, httplib::Response& res) {
+            loggedIn("<html><body><img src=private.png><img src=http://localhost:" +
+                         std::to_string(server.port()) + "/cross.png></body></html>",
+                     "text/html")(req, res);
+        });
     server.server().Get("/private.png", loggedIn("private picture", "image/png"));
+    server.server().Get("/cross.png", loggedIn("cross-site picture", "image/png"));
     server.start();
     const std::string page = server.url("/private.html");
     const std::string web = home.slashed() + "web/";
@@ -456,11 +462,14 @@ TEST_F(CliProcessTest, aCookieFileLetsThePagesAndTheirSavesIn) {
 
     const std::string cookies = home.slashed() + "cookies.txt";
     std::ofstream(cookies) << "# Netscape HTTP Cookie File\n"
-                           << "#HttpOnly_127.0.0.1\tFALSE\t/\tFALSE\t0\tlogin\tok\n";
+                           << "#HttpOnly_127.0.0.1\tFALSE\t/\tFALSE\t0\tlogin\tok\n"
+                           << "localhost\tFALSE\t/\tFALSE\t0\tlogin\tok\n";
     ChildProcess with(kProgram, {"save", "pictures", page, "--folder", web, "--cookies", cookies},
                       environment());
     EXPECT_EQ(with.wait(), 0) << with.out() << with.err();
     EXPECT_EQ(pg::testing::TempFolder::Read(web + "private.png"), "private picture");
+    // A cookie of the file goes wherever its host is asked, as with curl or wget.
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "cross.png"), "cross-site picture");
 
     std::ofstream(cookies) << "# Netscape HTTP Cookie File\n\n127.0.0.1 FALSE / FALSE 0 a b\n";
     ChildProcess bad(kProgram, {"extract", "pictures", page, "--cookies", cookies}, environment());

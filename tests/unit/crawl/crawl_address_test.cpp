@@ -57,14 +57,6 @@ TEST(CrawlAddressTest, originsAndPathsAsRobotsTxtSpeaksOfThem) {
     EXPECT_EQ(PathAndQueryOf("http://a.test"), "/");
 }
 
-TEST(CrawlAddressTest, registrableDomainsComeFromThePublicSuffixList) {
-    EXPECT_EQ(RegistrableDomain("a.b.example.co.uk"), "example.co.uk");
-    EXPECT_EQ(RegistrableDomain("www.example.com"), "example.com");
-    // Two sites on one public suffix are not one site.
-    EXPECT_NE(RegistrableDomain("alice.github.io"), RegistrableDomain("bob.github.io"));
-    EXPECT_EQ(RegistrableDomain("127.0.0.1"), "127.0.0.1");
-}
-
 TEST(CrawlAddressTest, linksLeftAlone) {
     EXPECT_TRUE(LooksLikeLogout("http://example.com/account/logout", ""));
     EXPECT_TRUE(LooksLikeLogout("http://example.com/x?action=Sign-Out", ""));

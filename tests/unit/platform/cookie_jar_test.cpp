@@ -70,6 +70,33 @@ TEST_F(CookieJarTest, requestsCarryTheCookiesThatMatchTheirAddress) {
     EXPECT_EQ(sent("/"), "");
 }
 
+TEST_F(CookieJarTest, laxAndStrictCookiesStayOffFetchesFromAnotherSite) {
+    Cookie lax = HostCookie("lax", "1");
+    lax.sameSite = SameSite::Lax;
+    Cookie strict = HostCookie("strict", "1");
+    strict.sameSite = SameSite::Strict;
+    for (const Cookie& cookie : {HostCookie("any", "1"), lax, strict})
+        ASSERT_TRUE(client.cookies().set(cookie));
+    const std::string address = server.url("/");
+    const std::string all = "strict=1; lax=1; any=1"; // in the order curl sends them
+    struct Case {
+        std::string document;
+        std::string sent;
+    } cases[] = {
+        {"", all}, // made for no document
+        {server.url("/page.html"), all},
+        {"http://127.0.0.1/elsewhere.html", all}, // another port is the same site
+        {"http://localhost:1/page.html", "any=1"},
+        {"https://127.0.0.1/page.html", "any=1"}, // another scheme is another site
+        {"file:///home/user/page.html", "any=1"},
+    };
+    for (const Case& c : cases) {
+        const std::string body =
+            client.get(address, FetchPolicy{}.madeFor(c.document, address)).body;
+        EXPECT_EQ(body, c.sent) << c.document;
+    }
+}
+
 TEST_F(CookieJarTest, aCookieThatCouldForgeAnotherLineIsLeftOut) {
     CookieJar& jar = client.cookies();
     for (const std::string& value : {std::string("a\tb"), std::string("a\n127.0.0.1\tFALSE\t/"),

@@ -1,0 +1,48 @@
+#include "platform/site.h"
+
+#include "core/text.h"
+#include "platform/url_check.h"
+
+#include <libpsl.h>
+
+namespace pg::platform {
+
+namespace {
+
+// "http" or "https", lower-cased; empty for any other address.
+std::string WebSchemeOf(const std::string& address) {
+    const size_t colon = address.find("://");
+    if (colon == std::string::npos)
+        return {};
+    const std::string scheme = core::AsciiLower(address.substr(0, colon));
+    return scheme == "http" || scheme == "https" ? scheme : std::string();
+}
+
+} // namespace
+
+std::string RegistrableDomain(const std::string& host) {
+    // The list the system keeps up to date, or the one built into the library.
+    static const psl_ctx_t* list = [] {
+        const psl_ctx_t* latest = psl_latest(nullptr);
+        return latest ? latest : psl_builtin();
+    }();
+    // An address is no domain: "127.0.0.1" is not a host under "0.1".
+    const bool address = host.find_first_not_of("0123456789.") == std::string::npos;
+    if (!list || host.empty() || host.front() == '[' || host.find(':') != std::string::npos ||
+        address)
+        return host;
+    const char* domain = psl_registrable_domain(list, host.c_str());
+    return domain ? std::string(domain) : host;
+}
+
+bool IsSameSite(const std::string& from, const std::string& to) {
+    const std::string scheme = WebSchemeOf(from);
+    if (scheme.empty() || scheme != WebSchemeOf(to))
+        return false;
+    const std::string fromHost = UrlHost(from);
+    const std::string toHost = UrlHost(to);
+    return !fromHost.empty() &&
+           (fromHost == toHost || RegistrableDomain(fromHost) == RegistrableDomain(toHost));
+}
+
+} // namespace pg::platform
