@@ -75,10 +75,7 @@ QUrl OriginOf(const platform::Cookie& cookie) {
 } // namespace
 
 CookieMirror::FileKey CookieMirror::FileKeyOf(const platform::Cookie& cookie) {
-    std::string domain = cookie.domain.starts_with('.') ? cookie.domain.substr(1) : cookie.domain;
-    std::transform(domain.begin(), domain.end(), domain.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return {domain, cookie.path, cookie.name, cookie.value};
+    return {platform::CookieJar::KeyOf(cookie), cookie.value};
 }
 
 CookieMirror::CookieMirror(platform::CookieJar& jar, QObject* parent)

@@ -10,7 +10,7 @@
 #include <QObject>
 #include <set>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 class QWebEngineCookieStore;
@@ -37,8 +37,8 @@ public:
     void load(const std::vector<platform::Cookie>& cookies);
 
 private:
-    // Domain (lower case, no leading dot), path, name and value.
-    using FileKey = std::tuple<std::string, std::string, std::string, std::string>;
+    // Which cookie it is, and its value.
+    using FileKey = std::pair<platform::CookieJar::Key, std::string>;
     static FileKey FileKeyOf(const platform::Cookie& cookie);
 
     platform::CookieJar& m_jar;

@@ -64,11 +64,12 @@ public:
     // which of them are sent.
     std::vector<Cookie> cookiesFor(const std::string& host) const;
 
-private:
-    // Domain without its leading dot, lower-cased; path; name.
+    // Which cookie a cookie is, as the jar tells them apart: domain without its leading dot,
+    // lower-cased; path; name.
     using Key = std::tuple<std::string, std::string, std::string>;
     static Key KeyOf(const Cookie& cookie);
 
+private:
     mutable std::mutex m_mutex;
     std::map<Key, Cookie> m_cookies;
 };

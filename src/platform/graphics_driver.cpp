@@ -1,16 +1,15 @@
 #include "platform/graphics_driver.h"
 
+#include "core/text.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 namespace pg::platform {
 
 bool IsSoftwareRasteriser(std::string_view renderer) {
-    std::string lower(renderer);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = core::AsciiLower(renderer);
     static constexpr std::array<std::string_view, 5> kSoftware = {
         "llvmpipe", "softpipe", "swrast", "software rasterizer", "basic render driver"};
     return std::any_of(kSoftware.begin(), kSoftware.end(), [&](std::string_view name) {

@@ -1,24 +1,10 @@
 #include "platform/site.h"
 
-#include "core/text.h"
 #include "platform/url_check.h"
 
 #include <libpsl.h>
 
 namespace pg::platform {
-
-namespace {
-
-// "http" or "https", lower-cased; empty for any other address.
-std::string WebSchemeOf(const std::string& address) {
-    const size_t colon = address.find("://");
-    if (colon == std::string::npos)
-        return {};
-    const std::string scheme = core::AsciiLower(address.substr(0, colon));
-    return scheme == "http" || scheme == "https" ? scheme : std::string();
-}
-
-} // namespace
 
 std::string RegistrableDomain(const std::string& host) {
     // The list the system keeps up to date, or the one built into the library.
@@ -36,8 +22,8 @@ std::string RegistrableDomain(const std::string& host) {
 }
 
 bool IsSameSite(const std::string& from, const std::string& to) {
-    const std::string scheme = WebSchemeOf(from);
-    if (scheme.empty() || scheme != WebSchemeOf(to))
+    const std::string scheme = UrlScheme(from);
+    if ((scheme != "http" && scheme != "https") || scheme != UrlScheme(to))
         return false;
     const std::string fromHost = UrlHost(from);
     const std::string toHost = UrlHost(to);

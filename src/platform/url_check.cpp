@@ -99,4 +99,9 @@ std::string UrlHost(const std::string& address) {
     return text;
 }
 
+std::string UrlScheme(const std::string& address) {
+    const UrlHandle url = ParsedUrl(address);
+    return url ? core::AsciiLower(Part(url, CURLUPART_SCHEME)) : std::string();
+}
+
 } // namespace pg::platform

@@ -15,6 +15,9 @@ bool IsWellFormedUrl(const std::string& address);
 // empty when it has none or does not parse.
 std::string UrlHost(const std::string& address);
 
+// The scheme of a well-formed address, lower-cased; empty when it does not parse.
+std::string UrlScheme(const std::string& address);
+
 // Whether a host (as UrlHost gives it) names this machine: "localhost" and its subdomains,
 // 127.0.0.0/8, 0.0.0.0, "::1" and "::".
 bool IsLoopbackHost(const std::string& host);
