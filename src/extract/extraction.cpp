@@ -51,7 +51,6 @@ void ExtractPictures(const PageSnapshot& page, PageLists& lists, const HarvestSe
         }
     }
     result.report = ComposePictureReport(lists);
-    result.savedFilesChanged = true;
 }
 
 void ExtractFlash(const PageSnapshot& page, PageLists& lists, const HarvestServices& given,
@@ -67,7 +66,6 @@ void ExtractFlash(const PageSnapshot& page, PageLists& lists, const HarvestServi
     if (services.documentPass)
         AddDocumentFinds(page.documentFlash, ListKind::Flash, page, lists);
     result.report = ComposeFlashReport(lists);
-    result.savedFilesChanged = true;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "extract/frame_list.h"
 #include "extract/page_address.h"
 #include "platform/file_io.h"
+#include "platform/folder_contents.h"
 
 #include <filesystem>
 #include <functional>
@@ -74,31 +75,38 @@ void Fail(const HarvestServices& services, const std::string& address, std::stri
         services.failures->push_back({address, std::move(reason)});
 }
 
-// Writes fetched bytes into the picture folder; the saved text's lines, or empty (and the
-// failure noted).
+// The lines of a fetched style sheet, in UTF-8; nothing (and the failure noted) when it could
+// not be had.
 std::optional<std::vector<std::string>>
-SaveFetched(const std::string& address, const Fetched& fetched, const HarvestServices& services) {
-    const auto name = core::SaveName(address);
-    if (!name) {
-        Fail(services, address, "no file name can be made of this address");
-        return std::nullopt;
-    }
+FetchedLines(const std::string& address, const Fetched& fetched, const HarvestServices& services) {
     if (!fetched.value) {
         Fail(services, address, fetched.error);
         return std::nullopt;
     }
-    if (services.pictureFolder.empty()) {
-        Fail(services, address, "there is no picture folder to save into");
-        return std::nullopt;
-    }
-    const std::string path =
-        (std::filesystem::path(platform::EnsureFolder(services.pictureFolder)) / *name).string();
-    if (!platform::WriteFileAtomically(path, fetched.value->body)) {
-        Fail(services, address, "cannot write " + path);
-        return std::nullopt;
-    }
     return core::SplitLines(
         core::DecodeFetchedText(fetched.value->body, fetched.value->contentType));
+}
+
+// Writes a fetched style sheet into the picture folder as every save is written: never over
+// a file, its bytes not again where the folder has them. Whether it is there now.
+bool SaveFetched(const std::string& address, const Fetched& fetched,
+                 const HarvestServices& services, platform::FolderContents& folder) {
+    const auto name = core::SaveName(address);
+    if (!name) {
+        Fail(services, address, "no file name can be made of this address");
+        return false;
+    }
+    if (!fetched.value) {
+        Fail(services, address, fetched.error);
+        return false;
+    }
+    try {
+        platform::PutNewFile(folder, *name, fetched.value->body);
+        return true;
+    } catch (const std::runtime_error& e) {
+        Fail(services, address, e.what());
+        return false;
+    }
 }
 
 void Step(const HarvestServices& services) {
@@ -142,7 +150,7 @@ void HarvestStyleSheets(const PageSnapshot& page, const HarvestServices& service
         for (size_t i = 0; i < level.size(); ++i) {
             if (depth == 0)
                 Step(services); // the steps count the page's own sheets
-            auto lines = SaveFetched(level[i], *fetched[i], services);
+            auto lines = FetchedLines(level[i], *fetched[i], services);
             if (!lines)
                 continue; // a style sheet that could not be had adds nothing
             const bool local = IsFileAddress(level[i]);
@@ -211,13 +219,6 @@ std::vector<std::string> StyleSheetAddresses(const PageSnapshot& page) {
     return sheets;
 }
 
-std::optional<std::vector<std::string>> DownloadToPictureFolder(const std::string& address,
-                                                                const HarvestServices& services) {
-    FetchCache cache;
-    const auto fetched = FetchAll({address}, services.policy, services, cache);
-    return SaveFetched(address, *fetched.front(), services);
-}
-
 std::optional<std::string> SaveStyleSheets(const PageSnapshot& page,
                                            const HarvestServices& services, PageLists& doc) {
     try {
@@ -238,8 +239,14 @@ std::optional<std::string> SaveStyleSheets(const PageSnapshot& page,
     const auto fetched =
         FetchAll(sheets, PolicyFor(page, services, platform::FetchKind::StyleSheet), services,
                  CacheOf(services, local), [&](const std::string&) { return page.url; });
-    for (size_t i = 0; i < sheets.size(); ++i)
-        SaveFetched(sheets[i], *fetched[i], services);
+    if (services.pictureFolder.empty()) {
+        for (const auto& sheet : sheets)
+            Fail(services, sheet, "there is no picture folder to save into");
+    } else {
+        platform::FolderContents folder(platform::EnsureFolder(services.pictureFolder));
+        for (size_t i = 0; i < sheets.size(); ++i)
+            SaveFetched(sheets[i], *fetched[i], services, folder);
+    }
     return core::ReplaceAll(kStyleSheetsSavedMessage, "%s", doc.CssList->text());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Reaches the pictures and Flash movies a page keeps outside its own markup: its style sheets
-// (saved into the picture folder, then scanned) and its frames (fetched anew, then scanned).
+// and its frames, fetched anew and scanned in memory. Only the style-sheet kind saves sheets.
 // Style sheets and frames are fetched several at a time; their results are applied in list
 // order, so every list, message and saved file is what one-at-a-time work gives.
 
@@ -63,15 +63,11 @@ std::vector<std::string> FindDocumentReferences(std::string_view extension,
 // be fetched (see IsFetchableAddress), repeats kept.
 std::vector<std::string> StyleSheetAddresses(const PageSnapshot& page);
 
-// Saves the resource at the address into the picture folder (created when missing) and returns
-// the saved text's lines, in UTF-8. Empty on any failure; then no file is written.
-std::optional<std::vector<std::string>> DownloadToPictureFolder(const std::string& address,
-                                                                const HarvestServices& services);
-
-// Lists the page's style sheets in CssList and saves each into the picture folder. Returns
-// the message that names them all, also those that could not be saved; nothing when the
-// lists do not exist. Harvests that save style sheets leave the saved-file list to be
-// refreshed by their caller.
+// Lists the page's style sheets in CssList and saves each into the picture folder as every
+// save is written: a file there is never replaced, other bytes under a taken name go under a
+// numbered one, and bytes the folder holds already are not written again. Returns the message
+// that names them all, also those that could not be saved; nothing when the lists do not
+// exist. The saved-file list is left to be refreshed by the caller.
 std::optional<std::string> SaveStyleSheets(const PageSnapshot& page,
                                            const HarvestServices& services, PageLists& doc);
 

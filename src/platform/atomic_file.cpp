@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <stdio.h> // renameat2
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,21 +82,49 @@ bool AtomicFile::write(std::string_view bytes) {
     return m_file && std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size();
 }
 
-bool AtomicFile::commit() {
+bool AtomicFile::close() {
     if (!m_file)
-        return false;
+        return !m_temporary.empty();
     const bool written = std::fflush(m_file) == 0 && !std::ferror(m_file);
     // mkstemp makes the file readable by its owner only; a saved file is an ordinary one.
     ::fchmod(::fileno(m_file), 0666 & ~ProcessUmask());
     const bool closed = std::fclose(m_file) == 0;
     m_file = nullptr;
-    if (!written || !closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        ::unlink(m_temporary.c_str());
-        m_temporary.clear();
+    return written && closed;
+}
+
+bool AtomicFile::commit() {
+    if (m_temporary.empty() || !close() ||
+        std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        discard();
         return false;
     }
     m_temporary.clear();
     return true;
+}
+
+AtomicFile::Commit AtomicFile::commitAsNew(const std::string& target) {
+    if (m_temporary.empty() || !close()) {
+        discard();
+        return Commit::Failed;
+    }
+    int renamed =
+        ::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the no-replace rename: a hard link is made only where no
+        // name is.
+        renamed = ::link(m_temporary.c_str(), target.c_str());
+        if (renamed == 0)
+            ::unlink(m_temporary.c_str());
+    }
+    if (renamed == 0) {
+        m_temporary.clear();
+        return Commit::Done;
+    }
+    if (errno == EEXIST)
+        return Commit::Taken;
+    discard();
+    return Commit::Failed;
 }
 
 void AtomicFile::discard() {

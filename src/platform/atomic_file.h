@@ -29,8 +29,16 @@ public:
     // Closes the file and renames it into place; false (and nothing left) when it could not.
     bool commit();
 
+    enum class Commit { Done, Taken, Failed };
+    // Closes the file and puts it at `target`, a path in the same folder, only if nothing is
+    // there: a file under that name is never replaced. Taken leaves the written file waiting,
+    // to be put elsewhere by a further call; Failed leaves nothing.
+    Commit commitAsNew(const std::string& target);
+
 private:
     void discard();
+    // Flushes, sets the mode and closes the temporary file once; false when that failed.
+    bool close();
 
     std::string m_target;
     std::string m_temporary;

@@ -285,9 +285,10 @@ HttpResponse CurlHttpClient::doGet(const std::string& url, const FetchPolicy& po
     return response;
 }
 
-bool CurlHttpClient::doDownload(const std::string& url, const std::string& path,
-                                const FetchPolicy& policy, const DownloadProgress& progress,
-                                std::stop_token stop, const KeepDownload& keep) {
+std::optional<std::string>
+CurlHttpClient::doDownload(const std::string& url, const std::string& path,
+                           const FetchPolicy& policy, const DownloadProgress& progress,
+                           std::stop_token stop, const PlaceDownload& place) {
     std::unique_ptr<AtomicFile> file;
     try {
         file = std::make_unique<AtomicFile>(path);
@@ -299,11 +300,27 @@ bool CurlHttpClient::doDownload(const std::string& url, const std::string& path,
     FileSink sink{file->stream(), policy.maxSaveBytes, 0, false, {}};
     request.sendBodyTo(WriteToFile, &sink, policy.maxSaveBytes, &sink.tooLarge);
     request.perform(url);
-    if (keep && !keep({sink.written, sink.digest.digest()}))
-        return false; // the temporary file goes with `file`
-    if (!file->commit())
-        throw FetchError(path + ": cannot write", FetchFailure::CannotWrite);
-    return true;
+    const DownloadedBody body{sink.written, sink.digest.digest()};
+    // Each name a taken path costs is tried once; a folder that others fill that fast is given
+    // up on.
+    for (int tries = 0; tries < 1000; ++tries) {
+        const std::optional<std::string> target = place ? place(body) : path;
+        if (!target)
+            return std::nullopt; // the temporary file goes with `file`
+        switch (file->commitAsNew(*target)) {
+        case AtomicFile::Commit::Done:
+            return target;
+        case AtomicFile::Commit::Taken:
+            if (!place)
+                throw FetchError(*target + ": a file of that name is there already",
+                                 FetchFailure::CannotWrite);
+            continue; // asked again, `place` knows its last path was taken
+        case AtomicFile::Commit::Failed:
+            break;
+        }
+        break;
+    }
+    throw FetchError(path + ": cannot write", FetchFailure::CannotWrite);
 }
 
 ProbeAnswer CurlHttpClient::doProbe(const std::string& url, const FetchPolicy& policy,

@@ -7,9 +7,11 @@
 
 #include "platform/content_digest.h"
 #include "platform/cookie_jar.h"
+#include "platform/folder_contents.h"
 #include "platform/url_check.h"
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
@@ -101,13 +103,10 @@ struct HttpResponse {
 // Bytes received so far and the expected total (0 when unknown).
 using DownloadProgress = std::function<void(long long received, long long total)>;
 
-// A finished download before it is put in place: its size and the digest of its bytes.
-struct DownloadedBody {
-    long long bytes = 0;
-    ContentDigest digest;
-};
-// Whether a finished download is put in place (true) or dropped, leaving the folder as it was.
-using KeepDownload = std::function<bool(const DownloadedBody&)>;
+// Where a finished download goes: the path to put it at, in the folder of the path the download
+// was made for, or nothing to drop it, leaving the folder as it was. A file already at the path
+// is never replaced: when one got there meanwhile, it is asked again, which tells it so.
+using PlaceDownload = std::function<std::optional<std::string>(const DownloadedBody&)>;
 
 // The beginning of a resource, and what the answer tells of the whole.
 struct ProbeAnswer {
@@ -125,13 +124,16 @@ public:
     HttpResponse get(const std::string& url, const FetchPolicy& policy, std::stop_token stop = {}) {
         return doGet(url, policy, stop);
     }
-    // Writes the resource to `path`: into a temporary file in the same folder, renamed into
-    // place only when complete and when `keep` (if given) says so, so a failure leaves no file
-    // and keeps an older one. Whether the file was put in place; throws FetchError.
-    bool download(const std::string& url, const std::string& path, const FetchPolicy& policy,
-                  const DownloadProgress& progress = {}, std::stop_token stop = {},
-                  const KeepDownload& keep = {}) {
-        return doDownload(url, path, policy, progress, stop, keep);
+    // Writes the resource into a temporary file in the folder of `path`, then puts it at `path`
+    // only when complete and only where no file is yet; `place`, when given, says where instead
+    // (see PlaceDownload). A failure leaves no file. The path the file was put at, or nothing
+    // when `place` dropped it; throws FetchError, also for a path that is taken.
+    std::optional<std::string> download(const std::string& url, const std::string& path,
+                                        const FetchPolicy& policy,
+                                        const DownloadProgress& progress = {},
+                                        std::stop_token stop = {},
+                                        const PlaceDownload& place = {}) {
+        return doDownload(url, path, policy, progress, stop, place);
     }
     // The first `maxBytes` of a resource, asked for with a Range request; a server that sends
     // the whole of it is read only that far. Throws FetchError, as get does.
@@ -143,9 +145,11 @@ public:
 protected:
     virtual HttpResponse doGet(const std::string& url, const FetchPolicy& policy,
                                std::stop_token stop) = 0;
-    virtual bool doDownload(const std::string& url, const std::string& path,
-                            const FetchPolicy& policy, const DownloadProgress& progress,
-                            std::stop_token stop, const KeepDownload& keep) = 0;
+    virtual std::optional<std::string> doDownload(const std::string& url, const std::string& path,
+                                                  const FetchPolicy& policy,
+                                                  const DownloadProgress& progress,
+                                                  std::stop_token stop,
+                                                  const PlaceDownload& place) = 0;
     virtual ProbeAnswer doProbe(const std::string& url, const FetchPolicy& policy, size_t maxBytes,
                                 std::stop_token stop) = 0;
 };
@@ -171,9 +175,10 @@ public:
 protected:
     HttpResponse doGet(const std::string& url, const FetchPolicy& policy,
                        std::stop_token stop) override;
-    bool doDownload(const std::string& url, const std::string& path, const FetchPolicy& policy,
-                    const DownloadProgress& progress, std::stop_token stop,
-                    const KeepDownload& keep) override;
+    std::optional<std::string> doDownload(const std::string& url, const std::string& path,
+                                          const FetchPolicy& policy,
+                                          const DownloadProgress& progress, std::stop_token stop,
+                                          const PlaceDownload& place) override;
     ProbeAnswer doProbe(const std::string& url, const FetchPolicy& policy, size_t maxBytes,
                         std::stop_token stop) override;
 

@@ -2,7 +2,7 @@
 
 #include "core/host_scheduler.h"
 #include "core/save_name.h"
-#include "save/same_files.h"
+#include "platform/folder_contents.h"
 #include "save/saving_rules.h"
 
 #include <atomic>
@@ -56,7 +56,7 @@ private:
 };
 
 SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>& name,
-                    const std::string& folder, FolderContents& contents,
+                    const std::string& folder, platform::FolderContents& contents,
                     const BatchServices& services, const std::function<void()>& waitTurn = {},
                     const platform::DownloadProgress& progress = {}) {
     SaveOutcome outcome;
@@ -82,15 +82,26 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
                                              : services.policy;
     try {
         std::optional<std::string> same;
-        const auto keep = [&](const platform::DownloadedBody& body) {
-            if (waitTurn)
+        std::optional<std::string> given;
+        // In list order, each download takes the file that holds its bytes already or the
+        // first free name.
+        const auto place = [&](const platform::DownloadedBody& body) -> std::optional<std::string> {
+            if (given)
+                contents.takenMeanwhile(*given); // asked again: that path was taken
+            else if (waitTurn)
                 waitTurn();
-            same = contents.sameAs(body, path);
-            return !same;
+            platform::Placement placement = contents.place(body, *name);
+            if (placement.kind == platform::Placement::Kind::Same) {
+                same = std::move(placement.path);
+                return std::nullopt;
+            }
+            given = std::move(placement.path);
+            return given;
         };
-        if (services.http->download(address, path, policy, progress, services.stop, keep)) {
+        if (auto put =
+                services.http->download(address, path, policy, progress, services.stop, place)) {
             outcome.kind = SaveOutcome::Kind::Saved;
-            outcome.path = path;
+            outcome.path = std::move(*put);
         } else {
             outcome.kind = SaveOutcome::Kind::Same;
             outcome.path = same.value_or(path);
@@ -99,6 +110,9 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
         outcome.reason = e.what();
         outcome.cause = e.cause;
         outcome.status = e.status;
+    } catch (const std::runtime_error& e) { // no free name left in the folder
+        outcome.reason = e.what();
+        outcome.cause = platform::FetchFailure::CannotWrite;
     }
     return outcome;
 }
@@ -107,7 +121,7 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
 
 SaveOutcome SaveAddress(const std::string& address, const std::string& folder,
                         const BatchServices& services, const platform::DownloadProgress& progress) {
-    FolderContents contents(folder);
+    platform::FolderContents contents(folder);
     SaveOutcome outcome =
         SaveOne(address, core::SaveName(address), folder, contents, services, {}, progress);
     // A click save whose own file already holds these bytes saved what was asked for.
@@ -134,7 +148,7 @@ std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
     std::vector<SaveOutcome> outcomes(addresses.size());
     core::HostScheduler scheduler(hosts, std::max(1, services.perHost));
     std::atomic<size_t> finished{0};
-    FolderContents contents(folder);
+    platform::FolderContents contents(folder);
     InTurn turns(addresses.size());
     auto worker = [&] {
         for (size_t i = scheduler.take(services.stop); i < addresses.size();

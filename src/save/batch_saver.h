@@ -39,17 +39,19 @@ struct BatchServices {
     std::unordered_map<std::string, std::string> foundIn;
 };
 
-// Saves one address into the folder under its SaveName, replacing a file of that name: a
-// click save. A page or an archive is skipped, and a download equal to a file in the folder is
-// not written: Same, naming that file, or Saved when it is the file of this very name. `progress`
-// hears of the bytes as they come.
+// Saves one address into the folder under its SaveName: a click save. A file is never
+// replaced: other bytes under a taken name go under a numbered one ("x (2).png"). A page or an
+// archive is skipped, and a download equal to a file in the folder is not written: Same, naming
+// that file, or Saved when it is the file of this very name. `progress` hears of the bytes as
+// they come.
 SaveOutcome SaveAddress(const std::string& address, const std::string& folder,
                         const BatchServices& services,
                         const platform::DownloadProgress& progress = {});
 
-// Saves the addresses into the folder under their batch names (BatchNames). Pages and
-// archives are skipped; an address without a usable name fails. A download whose bytes equal a
-// file in the folder, one saved before or earlier in this batch, is not written again.
+// Saves the addresses into the folder under their batch names (BatchNames), numbered further
+// where the folder has a file of that name already: none is ever replaced. Pages and archives
+// are skipped; an address without a usable name fails. A download whose bytes equal a file in
+// the folder, one saved before or earlier in this batch, is not written again.
 std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
                                    const std::string& folder, const BatchServices& services);
 // The same under names given, one for each address: those of a longer list's BatchNames,

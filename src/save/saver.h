@@ -24,7 +24,7 @@ namespace pg::save {
 struct SaveRequest {
     std::vector<std::string> addresses;
     std::string folder;
-    // A click save: one address under its plain name, replacing an older file of that name.
+    // A click save: one address under its plain name (numbered when another file has it).
     // Otherwise a save-all, with batch names.
     bool single = false;
     platform::PageReach reach; // where the report's page lets its items be fetched from

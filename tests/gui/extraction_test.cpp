@@ -135,10 +135,8 @@ TEST_F(ExtractionTest, pictureReportOfMarkupStyleSheetAndFrameOnASecondServer) {
     EXPECT_NE(report.find("<a href=\"" + s_frames->url("/frames/inner.png") + "\""),
               std::string::npos);
     EXPECT_NE(report.find("图片提取"), std::string::npos);
-    // The style sheets were saved on the way; the broken and the missing one were not.
-    EXPECT_TRUE(std::filesystem::exists(pictureFolder() + "site.css"));
-    EXPECT_FALSE(std::filesystem::exists(pictureFolder() + "missing.css"));
-    EXPECT_FALSE(std::filesystem::exists(pictureFolder() + "cut.css"));
+    // The style sheets were read on the way, and nothing was written.
+    EXPECT_FALSE(std::filesystem::exists(pictureFolder() + "site.css"));
     EXPECT_TRUE(f.messages.shown.empty());
 }
 

@@ -28,9 +28,10 @@ protected:
         return answer->second;
     }
 
-    bool doDownload(const std::string& url, const std::string&, const platform::FetchPolicy&,
-                    const platform::DownloadProgress&, std::stop_token,
-                    const platform::KeepDownload&) override {
+    std::optional<std::string> doDownload(const std::string& url, const std::string&,
+                                          const platform::FetchPolicy&,
+                                          const platform::DownloadProgress&, std::stop_token,
+                                          const platform::PlaceDownload&) override {
         throw platform::FetchError(url + ": downloads are not served here");
     }
     platform::ProbeAnswer doProbe(const std::string& url, const platform::FetchPolicy&, size_t,

@@ -206,8 +206,8 @@ TEST_F(DispatcherTest, pictureKindScansMarkupStyleSheetsAndFramesIntoAReport) {
     EXPECT_NE(result.report->find("<img src=\"http://example.org/a/f/pic.jpg\""),
               std::string::npos);
     EXPECT_FALSE(result.reach.localFiles);
-    EXPECT_TRUE(result.savedFilesChanged);
-    EXPECT_EQ(pg::testing::TempFolder::Read(pictureFolder() + "/site.css").substr(0, 4), "body");
+    EXPECT_FALSE(result.savedFilesChanged) << "style sheets are read, not saved";
+    EXPECT_FALSE(std::filesystem::exists(pictureFolder()));
 }
 
 TEST_F(DispatcherTest, flashKindFindsMoviesOfTheMarkupStyleSheetsAndFrames) {

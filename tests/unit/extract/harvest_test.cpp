@@ -48,8 +48,9 @@ struct Harness {
 
 } // namespace
 
-// Style sheets are named as every saved file is: a versioned sheet is saved and scanned.
-TEST(Harvest, aStyleSheetWithAQueryIsSavedUnderItsNameAndScanned) {
+// A harvest reads style sheets in memory: the picture folder is the user's, and only the
+// style-sheet kind writes sheets there.
+TEST(Harvest, styleSheetsAreScannedWithoutWritingAnything) {
     Harness h;
     h.fake.serve("http://e.org/css/site.css?v=2", "a{background:url(bg.gif)}");
     h.fake.serve("http://e.org/css/a%3Ab.css", "b{background:url(two.gif)}");
@@ -58,11 +59,10 @@ TEST(Harvest, aStyleSheetWithAQueryIsSavedUnderItsNameAndScanned) {
     HarvestStyleSheetPictures(page, h.services(h.fake), h.doc);
     EXPECT_EQ(h.doc.PictureList->entries(),
               (Strings{"http://e.org/css/bg.gif", "http://e.org/css/two.gif"}));
-    EXPECT_EQ(TempFolder::Read(h.folder.file("web/site.css")), "a{background:url(bg.gif)}");
-    EXPECT_EQ(TempFolder::Read(h.folder.file("web/a_b.css")), "b{background:url(two.gif)}");
+    EXPECT_FALSE(std::filesystem::exists(h.folder.file("web")));
 }
 
-TEST(Harvest, styleSheetsOfOneNameAreEachScannedAndTheLastOneStays) {
+TEST(Harvest, styleSheetsOfOneNameAreEachScanned) {
     Harness h;
     h.fake.serve("http://e.org/x/site.css", "a{background:url(one.gif)}");
     h.fake.serve("http://e.org/y/site.css", "a{background:url(two.gif)}");
@@ -74,7 +74,6 @@ TEST(Harvest, styleSheetsOfOneNameAreEachScannedAndTheLastOneStays) {
         (Strings{"http://e.org/x/site.css", "http://e.org/y/site.css", "http://e.org/x/site.css"}));
     EXPECT_EQ(h.doc.PictureList->entries(),
               (Strings{"http://e.org/x/one.gif", "http://e.org/y/two.gif"}));
-    EXPECT_EQ(TempFolder::Read(h.folder.file("web/site.css")), "a{background:url(one.gif)}");
     EXPECT_EQ(h.steps, 2 + 3);
 }
 
@@ -187,9 +186,7 @@ TEST(Harvest, concurrentFetchesGiveWhatOneAtATimeGives) {
     ASSERT_EQ(many.doc.PictureList->count(), 13u);
     EXPECT_EQ(many.doc.PictureList->at(0), server.url("/css/p0.gif"));
     EXPECT_EQ(many.doc.PictureList->at(1), server.url("/css/same.png"));
-    EXPECT_FALSE(std::filesystem::exists(many.folder.file("web/cut.css"))) << "no partial file";
-    EXPECT_FALSE(std::filesystem::exists(many.folder.file("web/never.css")));
-    EXPECT_TRUE(std::filesystem::exists(many.folder.file("web/11.css")));
+    EXPECT_FALSE(std::filesystem::exists(many.folder.file("web")));
 }
 
 TEST(Harvest, missingListsEndTheOperationsQuietly) {
@@ -227,16 +224,24 @@ TEST(Harvest, prefetchedStyleSheetsAndFramesAreFetchedOnceAndGiveTheSameLists) {
               (Strings{"http://e.org/s.gif", "http://e.org/f.png"}));
 }
 
-TEST(Harvest, downloadToPictureFolderCreatesTheFolderAndReturnsTheLines) {
+// The style-sheet kind saves as every save does: the user's own file of a sheet's name stays,
+// the sheet goes under a numbered name, and a second run writes nothing new.
+TEST(Harvest, savedStyleSheetsNeverReplaceAFile) {
     Harness h;
-    h.fake.serve("http://example.org/css/site.css", "a{}\r\nb{}\n", "text/css");
-    const auto services = h.services(h.fake);
-    EXPECT_EQ(DownloadToPictureFolder("http://example.org/css/site.css", services),
-              (Strings{"a{}", "b{}"}));
-    EXPECT_EQ(TempFolder::Read(h.folder.file("web/site.css")), "a{}\r\nb{}\n");
-    EXPECT_FALSE(DownloadToPictureFolder("http://example.org/css/", services));
-    EXPECT_FALSE(DownloadToPictureFolder("http://example.org/css/gone.css", services));
-    EXPECT_FALSE(std::filesystem::exists(h.folder.file("web/gone.css")));
+    std::filesystem::create_directory(h.folder.file("web"));
+    TempFolder::Write(h.folder.file("web/site.css"), "the user's own notes");
+    h.fake.serve("http://e.org/css/site.css", "a{}");
+    h.fake.serve("http://e.org/x/site.css", "b{}");
+    const auto page = Page("http://e.org/index.html",
+                           "<link href=css/site.css><link href=x/site.css><link href=gone.css>");
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(SaveStyleSheets(page, h.services(h.fake), h.doc));
+        EXPECT_EQ(TempFolder::Read(h.folder.file("web/site.css")), "the user's own notes");
+        EXPECT_EQ(TempFolder::Read(h.folder.file("web/site (2).css")), "a{}");
+        EXPECT_EQ(TempFolder::Read(h.folder.file("web/site (3).css")), "b{}");
+        EXPECT_FALSE(std::filesystem::exists(h.folder.file("web/site (4).css")));
+        EXPECT_FALSE(std::filesystem::exists(h.folder.file("web/gone.css")));
+    }
 }
 
 TEST(Harvest, aFrameWhoseServerNeverAnswersIsSkippedAndTheOthersAreScanned) {

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 #include "platform/file_io.h"
+#include "platform/folder_contents.h"
 #include "support/temp_folder.h"
 
 #include <filesystem>
@@ -59,4 +60,32 @@ TEST(AtomicFile, aSavedFileIsReadableLikeAnyOther) {
     ::umask(mask);
     const auto perms = std::filesystem::status(folder.file("a.css")).permissions();
     EXPECT_EQ(perms, std::filesystem::perms(0644));
+}
+
+TEST(AtomicFile, aNewFileNeverReplacesOneThatGotThereMeanwhile) {
+    TempFolder folder;
+    pg::platform::AtomicFile file(folder.file("a.png"));
+    ASSERT_TRUE(file.write("new bytes"));
+    TempFolder::Write(folder.file("a.png"), "someone else's");
+    EXPECT_EQ(file.commitAsNew(folder.file("a.png")), pg::platform::AtomicFile::Commit::Taken);
+    EXPECT_EQ(file.commitAsNew(folder.file("a (2).png")), pg::platform::AtomicFile::Commit::Done);
+    EXPECT_EQ(TempFolder::Read(folder.file("a.png")), "someone else's");
+    EXPECT_EQ(TempFolder::Read(folder.file("a (2).png")), "new bytes");
+    EXPECT_EQ(EntriesIn(folder.path()), 2u) << "no temporary file is left behind";
+}
+
+TEST(NumberedName, countsOnFromTheNumberANameHas) {
+    const struct {
+        const char* name;
+        int n;
+        const char* numbered;
+    } cases[] = {
+        {"a.png", 2, "a (2).png"},         {"a.png", 7, "a (7).png"},
+        {"a (2).png", 2, "a (3).png"},     {"a (9).tar.gz", 3, "a (9).tar (3).gz"},
+        {"README", 2, "README (2)"},       {".bashrc", 2, ".bashrc (2)"},
+        {"a (0).png", 2, "a (0) (2).png"}, {"a (x).png", 2, "a (x) (2).png"},
+        {"图 (12).jpg", 2, "图 (13).jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pg::platform::NumberedName(c.name, c.n), c.numbered) << c.name << " " << c.n;
 }

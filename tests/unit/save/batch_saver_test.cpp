@@ -141,7 +141,7 @@ TEST_F(BatchSaverTest, equalBytesAreWrittenOnceAcrossTheBatchAndAcrossSaves) {
     EXPECT_EQ(BatchSummary(outcomes), "已保存 3 个文件，0 个失败");
     EXPECT_EQ(BatchSummary(outcomes, 4), "已保存 3 个文件，0 个失败，4 个未选");
 
-    // A second save of the same page adds nothing; a changed picture replaces its file.
+    // A second save of the same page adds nothing.
     const auto countFiles = [&] {
         size_t files = 0;
         for ([[maybe_unused]] const auto& entry :
@@ -155,4 +155,38 @@ TEST_F(BatchSaverTest, equalBytesAreWrittenOnceAcrossTheBatchAndAcrossSaves) {
         EXPECT_EQ(outcome.kind, SaveOutcome::Kind::Same) << outcome.address;
     EXPECT_EQ(countFiles(), 3u);
     EXPECT_EQ(TempFolder::Read(folder.file("same-size.png")), "picture c");
+}
+
+// A file in the folder is never replaced, whoever wrote it: other bytes under its name go under
+// the next free number, a click save's as a save-all's.
+TEST_F(BatchSaverTest, aSecondSaveOfAChangedPageKeepsTheOlderFiles) {
+    std::atomic<int> version{1};
+    server.server().Get("/v/pic.png", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("version " + std::to_string(version.load()), "image/png");
+    });
+    const std::vector<std::string> addresses = {server.url("/v/pic.png"), server.url("/a/x.png")};
+    TempFolder::Write(folder.file("x.png"), "the user's x");
+    TempFolder::Write(folder.file("x (2).png"), "the user's second x");
+
+    auto outcomes = SaveBatch(addresses, folder.path().string(), services);
+    EXPECT_EQ(outcomes[0].path, folder.file("pic.png"));
+    EXPECT_EQ(outcomes[1].kind, SaveOutcome::Kind::Saved);
+    EXPECT_EQ(outcomes[1].path, folder.file("x (3).png"));
+
+    version = 2;
+    outcomes = SaveBatch(addresses, folder.path().string(), services);
+    EXPECT_EQ(outcomes[0].kind, SaveOutcome::Kind::Saved);
+    EXPECT_EQ(outcomes[0].path, folder.file("pic (2).png"));
+    EXPECT_EQ(outcomes[1].kind, SaveOutcome::Kind::Same);
+
+    version = 3;
+    const auto click = SaveAddress(server.url("/v/pic.png"), folder.path().string(), services);
+    EXPECT_EQ(click.kind, SaveOutcome::Kind::Saved);
+    EXPECT_EQ(click.path, folder.file("pic (3).png"));
+
+    EXPECT_EQ(TempFolder::Read(folder.file("pic.png")), "version 1");
+    EXPECT_EQ(TempFolder::Read(folder.file("pic (2).png")), "version 2");
+    EXPECT_EQ(TempFolder::Read(folder.file("pic (3).png")), "version 3");
+    EXPECT_EQ(TempFolder::Read(folder.file("x.png")), "the user's x");
+    EXPECT_EQ(TempFolder::Read(folder.file("x (2).png")), "the user's second x");
 }

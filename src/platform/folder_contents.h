@@ -1,0 +1,75 @@
+#pragma once
+
+// The files of a target folder by content and by name, so a save never replaces a file: bytes
+// already in the folder (saved before, or earlier in the same save) are not written again,
+// and other bytes under a taken name go under "name (2).ext", "name (3).ext" …
+// The folder is listed once, on first use; a file there is digested only when bytes of its
+// size come in, and then only once.
+
+#include "platform/content_digest.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace pg::platform {
+
+// A finished download before it is put in place: its size and the digest of its bytes.
+struct DownloadedBody {
+    long long bytes = 0;
+    ContentDigest digest;
+};
+
+// "stem (n).ext" of "stem.ext" (n from 2); a name that is numbered already counts on from its
+// number, so "a (2).png" goes on as "a (3).png", not "a (2) (2).png".
+std::string NumberedName(std::string_view name, int n);
+
+// Where bytes go in a folder.
+struct Placement {
+    // New: `path` is free for them; Same: `path` already holds them.
+    enum class Kind { New, Same };
+    Kind kind = Kind::New;
+    std::string path;
+};
+
+class FolderContents {
+public:
+    explicit FolderContents(std::string folder) : m_folder(std::move(folder)) {}
+
+    const std::string& folder() const { return m_folder; }
+
+    // Where bytes that want the file name `name` go: the file already holding them, or a path
+    // under that name (numbered when taken) that no file has and no earlier call gave. A New
+    // path is noted as holding the bytes from now on, so a later equal body finds it. Safe to
+    // call from several threads; each call sees the ones before.
+    Placement place(const DownloadedBody& body, const std::string& name);
+
+    // Says that a path place() gave was taken by someone else before the bytes got there: it
+    // is no longer thought to hold them, and is never given again.
+    void takenMeanwhile(const std::string& path);
+
+private:
+    struct Entry {
+        std::string path;
+        std::optional<ContentDigest> digest; // worked out when first needed
+    };
+    void list();
+    void note(long long size, const std::string& path, std::optional<ContentDigest> digest);
+    bool isFree(const std::string& path) const;
+
+    std::string m_folder;
+    std::mutex m_mutex;
+    bool m_listed = false;
+    std::multimap<long long, Entry> m_bySize;
+    std::map<std::string, long long> m_sizeOf; // of each path in m_bySize
+    std::set<std::string> m_given;             // paths place() gave out, and taken ones
+};
+
+// Writes bytes as a new file of the folder, under `name` or a numbered one, unless the folder
+// holds them already. Throws std::runtime_error when the file cannot be written.
+Placement PutNewFile(FolderContents& folder, const std::string& name, std::string_view bytes);
+
+} // namespace pg::platform
