@@ -176,9 +176,10 @@ PictureHeader ReadAvif(std::string_view s) {
         if (container) {
             ForEachBox(*container, [&](const Box& box) {
                 if (box.type == "ispe" && box.body.size() >= 12) {
-                    const long long w = Be32(box.body, 4), h = Be32(box.body, 8);
-                    if (w * h > width * height)
-                        width = w, height = h;
+                    // Two 32-bit sides multiply within 64 unsigned bits, whatever they claim.
+                    const uint64_t w = Be32(box.body, 4), h = Be32(box.body, 8);
+                    if (w * h > static_cast<uint64_t>(width) * static_cast<uint64_t>(height))
+                        width = static_cast<long long>(w), height = static_cast<long long>(h);
                 }
                 return true;
             });
@@ -212,6 +213,34 @@ std::optional<double> SvgLength(std::string_view value) {
     return std::nullopt;
 }
 
+// The '>' that ends a doctype whose name starts at `at`, past an internal subset ("[ <!ENTITY
+// … > ]", as drawing programs write) with its quoted values and comments; npos when the text
+// ends first.
+size_t DoctypeEnd(std::string_view s, size_t at) {
+    bool inSubset = false;
+    while (at < s.size()) {
+        const char c = s[at];
+        if (c == '"' || c == '\'') {
+            at = s.find(c, at + 1);
+            if (at == std::string_view::npos)
+                return at;
+        } else if (inSubset && s.substr(at, 4) == "<!--") {
+            at = s.find("-->", at + 4);
+            if (at == std::string_view::npos)
+                return at;
+            at += 2;
+        } else if (c == '[' && !inSubset) {
+            inSubset = true;
+        } else if (c == ']' && inSubset) {
+            inSubset = false;
+        } else if (c == '>' && !inSubset) {
+            return at;
+        }
+        ++at;
+    }
+    return std::string_view::npos;
+}
+
 // The attributes of the root element's start tag, when the text is an SVG document; nothing
 // when it is not.
 std::optional<std::vector<std::pair<std::string_view, std::string_view>>>
@@ -227,6 +256,8 @@ SvgRootAttributes(std::string_view s) {
             return std::nullopt;
         if (s.substr(at, 4) == "<!--") {
             at = s.find("-->", at + 4);
+        } else if (s.substr(at, 9) == "<!DOCTYPE") {
+            at = DoctypeEnd(s, at + 9);
         } else if (s.substr(at, 2) == "<?" || s.substr(at, 2) == "<!") {
             at = s.find('>', at + 2);
         } else {

@@ -166,6 +166,12 @@ TEST(PictureHeader, svgSizesFollowItsAttributesAndViewBox) {
          10},
         {"\xEF\xBB\xBF<!DOCTYPE svg>\n<svg viewBox=\"0 0 8 4\">", 8, 4},
         {R"(<svg width="1em" height="1em">)", 0, 0},
+        // An internal subset, as drawing programs export it, with '>' and ']' inside it.
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+         "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n"
+         "  <!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n"
+         "  <!ENTITY arrow '->'>\n  <!-- ] > -->\n]>\n<svg width=\"612px\" height=\"792px\">",
+         612, 792},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -174,8 +180,8 @@ TEST(PictureHeader, svgSizesFollowItsAttributesAndViewBox) {
         EXPECT_EQ(h.width, c.width);
         EXPECT_EQ(h.height, c.height);
     }
-    for (const char* notSvg :
-         {"<html><svg width=\"1\" height=\"1\"></svg></html>", "svg", "<svgx>", ""})
+    for (const char* notSvg : {"<html><svg width=\"1\" height=\"1\"></svg></html>", "svg", "<svgx>",
+                               "", "<!DOCTYPE svg [ <!ENTITY a \"b\"> <svg>"})
         EXPECT_EQ(ReadPictureHeader(notSvg).type, PictureType::None) << notSvg;
 }
 
@@ -192,6 +198,39 @@ TEST(PictureHeader, cutAndLyingHeadersGiveTheTypeWithoutASize) {
     // An icon directory claiming more entries than it holds is read as far as it goes.
     const std::string icon("\0\0\1\0\xff\xff\x20\x10", 8);
     EXPECT_EQ(ReadPictureHeader(icon).type, PictureType::Ico);
+}
+
+namespace {
+
+// Box sizes and sides as an AVIF file writes them, big-endian.
+std::string Be32Of(uint32_t n) {
+    return {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+            static_cast<char>(n)};
+}
+std::string Box(const std::string& type, const std::string& body) {
+    return Be32Of(static_cast<uint32_t>(8 + body.size())) + type + body;
+}
+std::string Ispe(uint32_t width, uint32_t height) {
+    return Box("ispe", std::string(4, '\0') + Be32Of(width) + Be32Of(height));
+}
+
+} // namespace
+
+TEST(PictureHeader, avifSidesAreComparedWithoutOverflow) {
+    const std::string ftyp = Box("ftyp", "avif" + Be32Of(0) + "mif1");
+    const auto avif = [&](const std::string& properties) {
+        return ftyp + Box("meta", std::string(4, '\0') + Box("iprp", Box("ipco", properties)));
+    };
+    const PictureHeader plain = ReadPictureHeader(avif(Ispe(64, 32) + Ispe(300, 200)));
+    EXPECT_EQ(plain.type, PictureType::Avif);
+    EXPECT_EQ(plain.width, 300);
+    EXPECT_EQ(plain.height, 200);
+    // The largest claims more than any picture has: no size, never the thumbnail's.
+    const PictureHeader lying =
+        ReadPictureHeader(avif(Ispe(0xFFFFFFFF, 0xFFFFFFFF) + Ispe(100, 50)));
+    EXPECT_EQ(lying.type, PictureType::Avif);
+    EXPECT_EQ(lying.width, 0);
+    EXPECT_EQ(lying.height, 0);
 }
 
 TEST(PictureDetailsText, readsAsTheReportShowsIt) {
