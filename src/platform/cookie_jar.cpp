@@ -48,7 +48,7 @@ CookieJar::Key CookieJar::KeyOf(const Cookie& cookie) {
     std::string domain = core::AsciiLower(cookie.domain);
     if (domain.starts_with('.'))
         domain.erase(0, 1);
-    return {std::move(domain), cookie.path, cookie.name};
+    return {std::move(domain), cookie.includeSubdomains, cookie.path, cookie.name};
 }
 
 bool CookieJar::set(const Cookie& cookie) {
@@ -74,7 +74,7 @@ std::vector<Cookie> CookieJar::cookiesFor(const std::string& host) const {
     // The host itself, then each domain above it: "a.b.org", "b.org", "org".
     for (size_t from = 0; from != std::string::npos && found.size() < kMaxCookiesPerHost;) {
         const std::string domain = host.substr(from);
-        for (auto at = m_cookies.lower_bound({domain, "", ""});
+        for (auto at = m_cookies.lower_bound({domain, false, "", ""});
              at != m_cookies.end() && std::get<0>(at->first) == domain &&
              found.size() < kMaxCookiesPerHost;
              ++at) {

@@ -53,11 +53,12 @@ public:
     // More than a browser keeps for one site (Chromium: 180).
     static constexpr std::size_t kMaxCookiesPerHost = 300;
 
-    // Adds the cookie, or replaces the one of the same name, domain and path. A cookie that
+    // Adds the cookie, or replaces the one of the same name, domain, path and reach (host only,
+    // or the domain's hosts too). A cookie that
     // cannot be stored, or a new one once the jar is full, is left out; returns whether it
     // went in.
     bool set(const Cookie& cookie);
-    // Drops the cookie of the same name, domain and path, if there is one.
+    // Drops the cookie of the same name, domain, path and reach, if there is one.
     void remove(const Cookie& cookie);
     // The cookies of `host` (as UrlHost gives it) and of the domains above it that share theirs
     // with it, at most kMaxCookiesPerHost. The request's own rules (path, https, expiry) decide
@@ -65,8 +66,9 @@ public:
     std::vector<Cookie> cookiesFor(const std::string& host) const;
 
     // Which cookie a cookie is, as the jar tells them apart: domain without its leading dot,
-    // lower-cased; path; name.
-    using Key = std::tuple<std::string, std::string, std::string>;
+    // lower-cased; whether it is shared with the domain's hosts; path; name. As in browsers, a
+    // host-only cookie and a domain cookie of one name are two cookies.
+    using Key = std::tuple<std::string, bool, std::string, std::string>;
     static Key KeyOf(const Cookie& cookie);
 
 private:

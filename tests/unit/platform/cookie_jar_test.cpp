@@ -152,6 +152,33 @@ TEST(CookieJar, aHostGetsItsOwnCookiesAndThoseItsDomainsShareAtMostThreeHundred)
     EXPECT_EQ(jar.cookiesFor("many.org").size(), CookieJar::kMaxCookiesPerHost);
 }
 
+TEST(CookieJar, aHostOnlyCookieAndADomainCookieOfOneNameAreTwo) {
+    CookieJar jar;
+    Cookie hostOnly;
+    hostOnly.domain = "example.org";
+    hostOnly.name = "sid";
+    hostOnly.value = "host";
+    Cookie shared = hostOnly;
+    shared.domain = ".example.org";
+    shared.includeSubdomains = true;
+    shared.value = "domain";
+    jar.set(hostOnly);
+    jar.set(shared);
+    const auto values = [&jar](const std::string& host) {
+        std::vector<std::string> out;
+        for (const Cookie& c : jar.cookiesFor(host))
+            out.push_back(c.value);
+        return out;
+    };
+    EXPECT_EQ(values("example.org"), (std::vector<std::string>{"host", "domain"}));
+    EXPECT_EQ(values("www.example.org"), (std::vector<std::string>{"domain"}));
+    jar.remove(shared);
+    EXPECT_EQ(values("example.org"), (std::vector<std::string>{"host"}));
+    jar.set(shared);
+    jar.remove(hostOnly);
+    EXPECT_EQ(values("example.org"), (std::vector<std::string>{"domain"}));
+}
+
 TEST(NetscapeCookiesTest, readsTheLinesCurlAndWgetWrite) {
     const std::string file = "# Netscape HTTP Cookie File\r\n"
                              "\r\n"
