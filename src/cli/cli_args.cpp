@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "core/typed_address.h"
 #include "core/url_scheme.h"
+#include "crawl/frontier.h"
 #include "platform/url_check.h"
 
 #include <algorithm>
@@ -261,7 +262,7 @@ std::variant<Request, UsageError> ParseCrawl(const std::vector<std::string>& arg
             return UsageError{"crawl follows http and https pages only: " + url};
     }
     if (const auto depth = Option(words, "--depth")) {
-        const auto n = WholeNumber(*depth, 50, 0);
+        const auto n = WholeNumber(*depth, crawl::kMaxCrawlDepth, 0);
         if (!n)
             return UsageError{"--depth takes a whole number of links from 0 to 50"};
         crawl.depth = *n;

@@ -7,6 +7,7 @@
 #include "cli/terminal_text.h"
 #include "core/typed_address.h"
 #include "crawl/crawl_address.h"
+#include "extract/page_address.h"
 #include "platform/app_paths.h"
 #include "platform/file_io.h"
 #include "platform/qt_post.h"
@@ -75,20 +76,31 @@ void CrawlRun::start() {
     m_cookies.load(m_request.cookies);
     m_slots = MakeSlots<Slot>(PagesAtOnce(m_request.jobs), m_request.timeoutSeconds, &m_context,
                               [this](Slot& slot) { timedOut(slot); });
+    savePending();
     pump();
 }
 
 // The journal's pages and items, then the start pages, which a resumed crawl has already.
+// Items listed without a save outcome (the crawl stopped while saving them) are saved first.
 void CrawlRun::resume() {
     if (m_options.state) {
         const crawl::JournalContents before = crawl::ReadJournal(*m_options.state);
+        for (const auto& bad : before.badLines)
+            complain(*m_options.state, bad + "; passed over");
         for (const auto& page : before.done)
             m_frontier.markDone(page);
         for (const auto& page : before.queued)
             m_frontier.offer(page);
         for (const auto& item : before.items) {
-            if (m_items.insert(item.address).second)
-                m_names.name(item.address); // taken by the earlier run
+            if (!m_items.insert(item.address).second)
+                continue;
+            auto name = m_names.name(item.address); // taken by the earlier run
+            if (!m_options.save || before.saves.count(item.address))
+                continue;
+            if (m_pending.empty() || m_pending.back().page != item.page)
+                m_pending.push_back({item.page, {}, {}});
+            m_pending.back().items.push_back(item.address);
+            m_pending.back().names.push_back(std::move(name));
         }
         m_journal = std::make_unique<crawl::CrawlJournal>(*m_options.state);
     }
@@ -97,8 +109,8 @@ void CrawlRun::resume() {
 }
 
 void CrawlRun::queue(const crawl::CrawlPage& page) {
-    if (m_frontier.offer(page) && m_journal)
-        m_journal->queued(page);
+    if (m_frontier.offer(page) && m_journal && !m_journal->queued(page))
+        complain(page.address, "too long to keep in the crawl state; not resumed");
 }
 
 void CrawlRun::stop(int code, const std::string& reason) {
@@ -107,6 +119,7 @@ void CrawlRun::stop(int code, const std::string& reason) {
             slot->run->stop();
         slot->save.cancel();
     }
+    m_pendingSave.cancel();
     complain({}, reason);
     finish(code);
 }
@@ -152,10 +165,10 @@ void CrawlRun::pump() {
     drawProgress();
     const bool busy =
         std::any_of(m_slots.begin(), m_slots.end(), [](const auto& s) { return s->crawled; });
-    if (!busy && m_waitingForRobots.empty() && m_frontier.over())
-        return finish(m_loaded == 0 && m_failed > 0 ? kCannotRead
-                      : m_failed > 0                ? kSomeItemsFailed
-                                                    : kSucceeded);
+    if (!busy && m_pending.empty() && m_waitingForRobots.empty() && m_frontier.over())
+        return finish(m_loaded == 0 && m_failed > 0      ? kCannotRead
+                      : m_failed > 0 || m_someSaveFailed ? kSomeItemsFailed
+                                                         : kSucceeded);
     if (const auto at = m_frontier.nextStart()) {
         const auto wait =
             std::chrono::duration_cast<std::chrono::milliseconds>(*at - crawl::CrawlClock::now());
@@ -273,14 +286,29 @@ std::vector<std::string> CrawlRun::newItems(const std::string& page,
             continue;
         ++m_found;
         fresh.push_back(item);
-        if (m_journal)
-            m_journal->item({item, page});
+        if (m_journal && !m_journal->item({item, page}))
+            complain(item, "too long to keep in the crawl state; not resumed");
         if (!m_options.save)
             print(m_request.json ? ItemLine(page, ExtractKindName(m_request.kind), item)
                                  : TerminalAddress(page) + '\t' + TerminalAddress(item));
     }
     return fresh;
 }
+
+namespace {
+
+save::BatchServices SaveServicesFor(platform::HttpClient& http, const SaveTarget& target,
+                                    ExtractKind kind, const platform::PageReach& reach) {
+    save::BatchServices batch;
+    batch.http = &http;
+    batch.policy = batch.policy.limitedTo(reach);
+    batch.policy.maxSaveBytes = target.maxBytes;
+    if (kind == ExtractKind::Pictures)
+        batch.policy.kind = platform::FetchKind::Picture;
+    return batch;
+}
+
+} // namespace
 
 // Saves the page's new items as `save` does, on a worker; the page ends when they are saved.
 // Their names are those of the crawl's whole list, so an item never takes the name of one
@@ -289,32 +317,64 @@ void CrawlRun::saveItems(Slot& slot, std::vector<std::string> items, platform::P
     std::vector<std::optional<std::string>> names;
     for (const auto& item : items)
         names.push_back(m_names.name(item));
-    save::BatchServices batch;
-    batch.http = &m_http;
-    batch.policy = batch.policy.limitedTo(reach);
-    batch.policy.maxSaveBytes = m_target.maxBytes;
-    if (m_request.kind == ExtractKind::Pictures)
-        batch.policy.kind = platform::FetchKind::Picture;
+    save::BatchServices batch = SaveServicesFor(m_http, m_target, m_request.kind, reach);
     const std::string folder = platform::EnsureFolder(m_target.folder);
     const core::Post post = platform::PostTo(&m_context);
     Slot* self = &slot;
-    slot.save.start([this, self, items = std::move(items), names = std::move(names), folder, batch,
-                     post](std::stop_token stop) mutable {
+    const std::string page = slot.crawled->address;
+    slot.save.start([this, self, page, items = std::move(items), names = std::move(names), folder,
+                     batch, post](std::stop_token stop) mutable {
         batch.stop = stop;
         std::unique_lock turn(m_saveTurn);
         auto outcomes = std::make_shared<std::vector<save::SaveOutcome>>(
             save::SaveBatch(items, names, folder, batch));
         turn.unlock();
-        post([this, self, outcomes] {
-            bool failed = false;
-            for (const auto& outcome : *outcomes) {
-                failed = failed || outcome.kind == save::SaveOutcome::Kind::Failed;
-                m_saved += outcome.kind == save::SaveOutcome::Kind::Saved;
-                print(OutcomeText(outcome, m_request.json));
-            }
-            endPage(*self, failed);
+        post([this, self, page, outcomes] {
+            const bool failed = recordOutcomes(*outcomes);
+            // A page that timed out has ended already.
+            if (self->crawled && self->crawled->address == page)
+                endPage(*self, failed);
         });
     });
+}
+
+void CrawlRun::savePending() {
+    if (m_pending.empty())
+        return;
+    const std::string folder = platform::EnsureFolder(m_target.folder);
+    const core::Post post = platform::PostTo(&m_context);
+    m_pendingSave.start([this, pending = m_pending, folder, post](std::stop_token stop) {
+        auto outcomes = std::make_shared<std::vector<save::SaveOutcome>>();
+        for (const auto& page : pending) {
+            save::BatchServices batch =
+                SaveServicesFor(m_http, m_target, m_request.kind, extract::ReachOf(page.page));
+            batch.stop = stop;
+            for (const auto& item : page.items)
+                batch.foundIn.emplace(item, page.page);
+            std::lock_guard turn(m_saveTurn);
+            for (auto& outcome : save::SaveBatch(page.items, page.names, folder, batch))
+                outcomes->push_back(std::move(outcome));
+        }
+        post([this, outcomes] {
+            recordOutcomes(*outcomes);
+            m_pending.clear();
+            pump();
+        });
+    });
+}
+
+bool CrawlRun::recordOutcomes(const std::vector<save::SaveOutcome>& outcomes) {
+    bool failed = false;
+    for (const auto& outcome : outcomes) {
+        failed = failed || outcome.kind == save::SaveOutcome::Kind::Failed;
+        m_someSaveFailed = m_someSaveFailed || failed;
+        m_saved += outcome.kind == save::SaveOutcome::Kind::Saved;
+        print(OutcomeText(outcome, m_request.json));
+        // A save cut short by a stop is done again when the crawl goes on.
+        if (m_journal && outcome.cause != platform::FetchFailure::Cancelled)
+            m_journal->saved({outcome.address, StatusName(outcome.kind), outcome.reason});
+    }
+    return failed;
 }
 
 void CrawlRun::endPage(Slot& slot, bool failed) {

@@ -62,6 +62,10 @@ private:
     std::vector<std::string> newItems(const std::string& page,
                                       const std::vector<std::string>& items);
     void saveItems(Slot& slot, std::vector<std::string> items, platform::PageReach reach);
+    // The items a stopped crawl listed and did not save, saved before anything else is.
+    void savePending();
+    // Prints and journals each outcome; whether any failed.
+    bool recordOutcomes(const std::vector<save::SaveOutcome>& outcomes);
     void endPage(Slot& slot, bool failed);
     void timedOut(Slot& slot);
     void fetchRobots(const std::string& origin);
@@ -87,7 +91,14 @@ private:
     static constexpr size_t kMaxItems = 1'000'000;
     std::set<std::string> m_items;
     bool m_itemsCapped = false;
-    save::BatchNamer m_names;                           // of the items, over the whole crawl
+    save::BatchNamer m_names; // of the items, over the whole crawl
+    // Items an earlier run listed without saving them, by page, with their names.
+    struct PendingSave {
+        std::string page;
+        std::vector<std::string> items;
+        std::vector<std::optional<std::string>> names;
+    };
+    std::vector<PendingSave> m_pending;
     std::mutex m_saveTurn;                              // one page's save at a time
     std::map<std::string, crawl::RobotsRules> m_robots; // by origin, once known
     std::map<std::string, std::unique_ptr<core::BackgroundJob>> m_robotsJobs;
@@ -95,9 +106,11 @@ private:
     QTimer m_wake; // for the next page whose host's pause is over
     size_t m_found = 0, m_saved = 0, m_loaded = 0, m_failed = 0;
     bool m_finished = false;
+    bool m_someSaveFailed = false;
     StatusLine m_status{m_err};
     platform::CurlHttpClient m_http;
     browser::CookieMirror m_cookies{m_http.cookies()};
+    core::BackgroundJob m_pendingSave;          // saving m_pending; running while it is not empty
     std::vector<std::unique_ptr<Slot>> m_slots; // last, so their runs end before what they use
 };
 

@@ -42,8 +42,6 @@ std::vector<std::string> ItemsOf(const extract::PageLists& lists, ExtractKind ki
     return {};
 }
 
-namespace {
-
 const char* StatusName(save::SaveOutcome::Kind kind) {
     switch (kind) {
     case save::SaveOutcome::Kind::Saved:
@@ -57,8 +55,6 @@ const char* StatusName(save::SaveOutcome::Kind kind) {
     }
     return "failed";
 }
-
-} // namespace
 
 std::string OutcomeText(const save::SaveOutcome& outcome, bool json) {
     const bool saved = outcome.kind == save::SaveOutcome::Kind::Saved;

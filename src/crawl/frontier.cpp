@@ -10,7 +10,7 @@ CrawlFrontier::CrawlFrontier(CrawlLimits limits) : m_limits(std::move(limits)) {
 }
 
 bool CrawlFrontier::offer(const CrawlPage& page) {
-    if (page.depth > m_limits.maxDepth || m_seen.size() >= m_limits.maxKnown ||
+    if (page.depth < 0 || page.depth > m_limits.maxDepth || m_seen.size() >= m_limits.maxKnown ||
         !m_seen.insert(page.address).second)
         return false;
     m_queue.push_back({page, HostOf(page.address)});

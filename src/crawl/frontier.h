@@ -17,6 +17,9 @@ namespace pg::crawl {
 
 using CrawlClock = std::chrono::steady_clock;
 
+// Links from a start page that a crawl follows at the most.
+inline constexpr int kMaxCrawlDepth = 50;
+
 struct CrawlPage {
     std::string address; // normalised
     int depth = 0;       // links from a start page

@@ -2,15 +2,18 @@
 // never followed, each page fetched once, and a stopped crawl resumed from its state.
 
 #include "support/child_process.h"
+#include "support/gate.h"
 #include "support/silent_server.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 #include "support/tiny_png.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -71,6 +74,16 @@ public:
                               [](const httplib::Request& req, httplib::Response& res) {
                                   res.set_content(kPng + req.matches[1].str(), "image/png");
                               });
+        // A gallery whose pictures can be held back, so a save can be stopped half way: the
+        // browser's own request for a picture goes through, the save's after it waits.
+        page("/gallery.html", "g0",
+             "<img src=/held/1.png><img src=/held/2.png><img src=/held/3.png>");
+        m_server.server().Get(R"(/held/(\d)\.png)",
+                              [this](const httplib::Request& req, httplib::Response& res) {
+                                  if (const auto gate = heldBy(req.path))
+                                      gate->wait();
+                                  res.set_content(kPng + req.matches[1].str(), "image/png");
+                              });
         m_server.server().Get("/robots.txt", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("User-agent: *\nDisallow: /private/\n", "text/plain");
         });
@@ -93,8 +106,25 @@ public:
         std::lock_guard lock(m_mutex);
         m_fetched.clear();
     }
+    // Holds the gallery's pictures back at a gate until release().
+    std::shared_ptr<pg::testing::Gate> hold() {
+        std::lock_guard lock(m_mutex);
+        m_heldAsked.clear();
+        return m_gate = std::make_shared<pg::testing::Gate>();
+    }
+    void release() {
+        std::lock_guard lock(m_mutex);
+        if (m_gate)
+            m_gate->open();
+        m_gate.reset();
+    }
 
 private:
+    std::shared_ptr<pg::testing::Gate> heldBy(const std::string& path) {
+        std::lock_guard lock(m_mutex);
+        return m_gate && ++m_heldAsked[path] > 1 ? m_gate : nullptr;
+    }
+
     void page(const std::string& path, const std::string& picture, const std::string& links) {
         m_server.server().Get(path, [this, picture, links](const httplib::Request&,
                                                            httplib::Response& res) {
@@ -115,6 +145,8 @@ private:
     // In this order, so the server and its handlers end before what they use.
     std::mutex m_mutex;
     std::map<std::string, int> m_fetched;
+    std::shared_ptr<pg::testing::Gate> m_gate;
+    std::map<std::string, int> m_heldAsked; // requests for each held picture since hold()
     pg::testing::SilentServer m_silent;
     pg::testing::TestServer m_server;
 };
@@ -127,16 +159,32 @@ protected:
         std::string err;
     };
 
-    Result crawl(std::vector<std::string> options, const std::string& start = "/index.html") {
-        std::vector<std::string> args = {"crawl", "pictures", site.url(start),       "--timeout",
-                                         "3",     "--folder", home.slashed() + "web"};
+    std::unique_ptr<ChildProcess> start(std::vector<std::string> options,
+                                        const std::string& page = "/index.html",
+                                        const std::string& folder = "web") {
+        std::vector<std::string> args = {"crawl", "pictures", site.url(page),         "--timeout",
+                                         "3",     "--folder", home.slashed() + folder};
         args.insert(args.end(), options.begin(), options.end());
-        ChildProcess process(PG_CLI_PROGRAM, args,
-                             {"HOME=" + home.slashed(),
-                              "XDG_CONFIG_HOME=" + home.slashed() + ".config",
-                              "QT_QPA_PLATFORM=offscreen"});
-        const int code = process.wait();
-        return {code, process.out(), process.err()};
+        return std::make_unique<ChildProcess>(
+            PG_CLI_PROGRAM, args,
+            std::vector<std::string>{"HOME=" + home.slashed(),
+                                     "XDG_CONFIG_HOME=" + home.slashed() + ".config",
+                                     "QT_QPA_PLATFORM=offscreen"});
+    }
+
+    Result crawl(std::vector<std::string> options, const std::string& from = "/index.html",
+                 const std::string& folder = "web") {
+        const auto process = start(std::move(options), from, folder);
+        const int code = process->wait();
+        return {code, process->out(), process->err()};
+    }
+
+    // The files of a folder under home, by name, with their bytes.
+    std::map<std::string, std::string> files(const std::string& folder) {
+        std::map<std::string, std::string> named;
+        for (const auto& entry : std::filesystem::directory_iterator(home.slashed() + folder))
+            named[entry.path().filename().string()] = TempFolder::Read(entry.path().string());
+        return named;
     }
 
     // The pictures' file names in the lines, whatever page names them.
@@ -246,6 +294,30 @@ TEST_F(CliCrawlTest, savingTheSameCrawlTwiceWritesNothingNew) {
     for (const auto& line : Lines(second.out))
         EXPECT_TRUE(line.starts_with("same\t")) << line;
     EXPECT_EQ(Lines(second.out).size(), 6u);
+}
+
+// A crawl stopped while a page's pictures are being saved saves them when it goes on.
+TEST_F(CliCrawlTest, aCrawlStoppedWhileSavingSavesTheRestWhenResumed) {
+    const Result whole = crawl({"--depth", "0", "--save"}, "/gallery.html", "whole");
+    ASSERT_EQ(files("whole").size(), 4u) << whole.out << whole.err;
+
+    const std::string state = home.file("crawl.jsonl");
+    const auto gate = site.hold();
+    {
+        const auto stopped =
+            start({"--depth", "0", "--save", "--state", state}, "/gallery.html", "resumed");
+        ASSERT_TRUE(gate->waitForArrival()) << "the save began";
+        stopped->signal(SIGINT);
+        stopped->wait();
+    }
+    site.release();
+    const Result rest =
+        crawl({"--depth", "0", "--save", "--state", state}, "/gallery.html", "resumed");
+    EXPECT_EQ(rest.code, 0) << rest.err;
+    EXPECT_EQ(files("resumed"), files("whole")) << rest.out << rest.err;
+    // Every outcome is in the state now: a further run saves nothing.
+    EXPECT_EQ(crawl({"--depth", "0", "--save", "--state", state}, "/gallery.html", "resumed").out,
+              "");
 }
 
 TEST_F(CliCrawlTest, badWords) {

@@ -102,5 +102,70 @@ TEST(CrawlJournalTest, whatIsWrittenIsReadBackAndACutLineIsPassedOver) {
     EXPECT_THROW(CrawlJournal(folder.file("no/such/folder/state")), JournalError);
 }
 
+// A journal a kill cut short goes on readable: the cut line is ended before anything is added,
+// and what comes after it is read back.
+TEST(CrawlJournalTest, recordsAfterACutLineAreKept) {
+    testing::TempFolder folder;
+    const std::string path = folder.file("state.jsonl");
+    std::ofstream(path) << "{\"page\":\"http://a.test/\",\"depth\":0}\n{\"done\":\"http://a.t";
+    {
+        CrawlJournal journal(path);
+        journal.done("http://a.test/");
+        journal.saved({"http://a.test/p.png", "failed", "404 Not Found"});
+        journal.saved({"http://a.test/q.png", "saved", ""});
+    }
+    const JournalContents read = ReadJournal(path);
+    EXPECT_EQ(read.done, std::vector<std::string>{"http://a.test/"});
+    ASSERT_EQ(read.saves.size(), 2u);
+    EXPECT_EQ(read.saves.at("http://a.test/p.png").reason, "404 Not Found");
+    EXPECT_EQ(read.saves.at("http://a.test/q.png").status, "saved");
+    EXPECT_EQ(read.badLines, std::vector<std::string>{"line 2: not a record of a crawl"});
+}
+
+TEST(CrawlJournalTest, badLinesAreNamedAndNumbersOutOfRangeAreNeverRead) {
+    testing::TempFolder folder;
+    const std::string path = folder.file("state.jsonl");
+    std::ofstream out(path);
+    out << "{\"page\":\"http://a.test/\",\"depth\":0}\n"
+        << "{\"page\":\"http://a.test/deep\",\"depth\":1e12}\n" // a float
+        << "{\"page\":\"http://a.test/wrapped\",\"depth\":1000000000000}\n"
+        << "{\"page\":\"http://a.test/minus\",\"depth\":-3}\n"
+        << "\n"
+        << "not json\n"
+        << std::string(CrawlJournal::kMaxLineBytes + 1, 'x') << "\n"
+        << "{\"item\":\"http://a.test/p.png\"}\n"
+        << "[1,2]\n"
+        << "{\"page\":\"http://a.test/fine\",\"depth\":50}\n";
+    out.close();
+    const JournalContents read = ReadJournal(path);
+    ASSERT_EQ(read.queued.size(), 2u);
+    EXPECT_EQ(read.queued[1].depth, 50);
+    EXPECT_EQ(read.badLines, (std::vector<std::string>{
+                                 "line 2: not a record of a crawl",
+                                 "line 3: not a record of a crawl",
+                                 "line 4: not a record of a crawl",
+                                 "line 6: not a record of a crawl",
+                                 "line 7: longer than a crawl writes",
+                                 "2 more lines could not be read",
+                             }));
+}
+
+TEST(CrawlJournalTest, aLineTheReaderWouldPassOverIsNeverWritten) {
+    testing::TempFolder folder;
+    const std::string path = folder.file("state.jsonl");
+    const std::string huge = "http://a.test/" + std::string(CrawlJournal::kMaxLineBytes, 'a');
+    {
+        CrawlJournal journal(path);
+        EXPECT_FALSE(journal.queued({huge, 1}));
+        EXPECT_FALSE(journal.item({"http://a.test/p.png", huge}));
+        EXPECT_TRUE(journal.done("http://a.test/"));
+    }
+    const JournalContents read = ReadJournal(path);
+    EXPECT_TRUE(read.queued.empty());
+    EXPECT_TRUE(read.items.empty());
+    EXPECT_EQ(read.done.size(), 1u);
+    EXPECT_TRUE(read.badLines.empty());
+}
+
 } // namespace
 } // namespace pg::crawl
