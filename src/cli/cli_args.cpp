@@ -302,6 +302,27 @@ std::variant<Request, UsageError> ParseLinks(const std::vector<std::string>& arg
                                 words.flags.count("--json") > 0}};
 }
 
+std::variant<Request, UsageError> ParseRobots(const std::vector<std::string>& args) {
+    auto split = SplitWords(args, 1, {"--agent"}, 2);
+    if (auto* error = std::get_if<UsageError>(&split))
+        return *error;
+    const Words& words = std::get<Words>(split);
+    if (words.plain.size() != 2)
+        return UsageError{"robots needs a FILE (- for standard input) and a URL"};
+    RobotsRequest request;
+    request.file = words.plain[0];
+    const auto url = crawl::NormaliseCrawlAddress(words.plain[1]);
+    if (!url)
+        return UsageError{"robots takes an http or https address: " + words.plain[1]};
+    request.url = *url;
+    if (const auto agent = Option(words, "--agent")) {
+        if (core::TrimView(*agent).empty())
+            return UsageError{"--agent needs a name"};
+        request.agent = *agent;
+    }
+    return Request{request};
+}
+
 } // namespace
 
 const char* ExtractKindName(ExtractKind kind) {
@@ -365,6 +386,8 @@ std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>&
         return ParseLinks(args);
     if (args[0] == "crawl")
         return ParseCrawl(args);
+    if (args[0] == "robots")
+        return ParseRobots(args);
     return UsageError{"unknown command: " + args[0]};
 }
 

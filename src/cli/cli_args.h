@@ -80,6 +80,13 @@ struct ExtractRequest {
     std::optional<CrawlOptions> crawl;
 };
 
+// `robots FILE URL`: whether a robots.txt lets an agent fetch an address.
+struct RobotsRequest {
+    std::string file; // "-" for standard input
+    std::string url;  // normalised as a crawl spells it
+    std::string agent = "pagegleaner";
+};
+
 struct LinksRequest {
     std::optional<std::string> file; // standard input when absent
     bool json = false;
@@ -97,8 +104,8 @@ struct UsageError {
     std::string message;
 };
 
-using Request = std::variant<ResolveRequest, ScanRequest, ExtractRequest, LinksRequest, HelpRequest,
-                             VersionRequest>;
+using Request = std::variant<ResolveRequest, ScanRequest, ExtractRequest, LinksRequest,
+                             RobotsRequest, HelpRequest, VersionRequest>;
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& args);
 

@@ -4,6 +4,7 @@
 #include "cli/json_lines.h"
 #include "cli/print_lines.h"
 #include "core/text.h"
+#include "crawl/robots.h"
 #include "extract/link_collector.h"
 #include "extract/page_lists.h"
 #include "extract/scanners.h"
@@ -90,6 +91,33 @@ void RunScan(const ScanRequest& request, std::istream& in, std::ostream& out) {
     }
 }
 
+// The first `limit` bytes of a file, or of standard input for "-".
+std::string ReadHead(const std::string& file, std::istream& in, size_t limit) {
+    std::ifstream stream;
+    std::istream* source = &in;
+    if (file != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(file, ec))
+            throw ReadFailure{file + ": is a folder, not a file"};
+        stream.open(file, std::ios::binary);
+        if (!stream)
+            throw ReadFailure{file + ": " + std::strerror(errno)};
+        source = &stream;
+    }
+    std::string text(limit, '\0');
+    source->read(text.data(), static_cast<std::streamsize>(limit));
+    if (source->bad())
+        throw ReadFailure{file + ": read error"};
+    text.resize(static_cast<size_t>(source->gcount()));
+    return text;
+}
+
+void RunRobots(const RobotsRequest& request, std::istream& in, std::ostream& out) {
+    const auto rules = crawl::RobotsRules::Parse(
+        ReadHead(request.file, in, crawl::RobotsRules::kMaxBytes), request.agent);
+    out << (rules.allows(crawl::PathAndQueryOf(request.url)) ? "allowed" : "disallowed") << '\n';
+}
+
 // The lines of a list of addresses, trimmed, blank ones left out.
 std::vector<std::string> ListedLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -169,6 +197,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             RunScan(*scan, in, out);
         } else if (const auto* links = std::get_if<LinksRequest>(&request)) {
             RunLinks(*links, in, out);
+        } else if (const auto* robots = std::get_if<RobotsRequest>(&request)) {
+            RunRobots(*robots, in, out);
         } else if (extract) {
             return RunExtract(std::get<ExtractRequest>(request), in, out, err, extract);
         } else {

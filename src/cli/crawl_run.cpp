@@ -30,12 +30,18 @@ std::chrono::milliseconds DelayFor(const CrawlOptions& options, const std::strin
     return std::chrono::milliseconds(crawl::IsLoopbackHost(host) ? 0 : 500);
 }
 
-crawl::CrawlLimits LimitsOf(const CrawlOptions& options) {
+// `crawlDelays`: by host, what robots.txt files ask for; read when a page is taken.
+crawl::CrawlLimits LimitsOf(const CrawlOptions& options,
+                            const std::map<std::string, std::chrono::milliseconds>& crawlDelays) {
     crawl::CrawlLimits limits;
     limits.maxDepth = options.depth;
     limits.maxPages = options.maxPages;
     limits.pagesPerHost = 2;
-    limits.delay = [options](const std::string& host) { return DelayFor(options, host); };
+    limits.delay = [options, &crawlDelays](const std::string& host) {
+        const auto asked = crawlDelays.find(host);
+        const auto delay = DelayFor(options, host);
+        return asked == crawlDelays.end() ? delay : std::max(delay, asked->second);
+    };
     return limits;
 }
 
@@ -45,12 +51,14 @@ CrawlRun::CrawlRun(const ExtractRequest& request, SaveTarget target, std::ostrea
                    std::ostream& err, bool showProgress)
     : m_request(request), m_options(*request.crawl), m_out(out), m_err(err),
       m_showProgress(showProgress), m_target(std::move(target)),
-      m_frontier(LimitsOf(*request.crawl)), m_http(browser::BrowserRequestIdentity()) {
+      m_frontier(LimitsOf(*request.crawl, m_crawlDelays)),
+      m_http(browser::BrowserRequestIdentity()) {
     for (const auto& url : request.urls) {
         if (auto start = crawl::NormaliseCrawlAddress(core::NormaliseTypedAddress(url).address))
             m_starts.push_back(*start);
     }
     m_wake.setSingleShot(true);
+    m_wake.setTimerType(Qt::PreciseTimer); // never before a host's pause is over
     QObject::connect(&m_wake, &QTimer::timeout, &m_context, [this] { pump(); });
 }
 
@@ -169,10 +177,15 @@ void CrawlRun::pump() {
         return finish(m_loaded == 0 && m_failed > 0      ? kCannotRead
                       : m_failed > 0 || m_someSaveFailed ? kSomeItemsFailed
                                                          : kSucceeded);
-    if (const auto at = m_frontier.nextStart()) {
+    // With every slot busy, the next chance comes when a page ends, which pumps again; else
+    // when the next host's pause runs out. Nothing else can change the answer.
+    const bool slotFree =
+        std::any_of(m_slots.begin(), m_slots.end(), [](const auto& s) { return !s->crawled; });
+    m_wake.stop();
+    if (const auto at = slotFree ? m_frontier.nextStart() : std::nullopt) {
         const auto wait =
-            std::chrono::duration_cast<std::chrono::milliseconds>(*at - crawl::CrawlClock::now());
-        m_wake.start(std::max<int>(1, static_cast<int>(wait.count()) + 1));
+            std::chrono::ceil<std::chrono::milliseconds>(*at - crawl::CrawlClock::now());
+        m_wake.start(std::max<int>(1, static_cast<int>(wait.count())));
     }
 }
 
@@ -203,6 +216,8 @@ void CrawlRun::fetchRobots(const std::string& origin) {
             }
         }
         post([this, origin, rules, unavailable] {
+            if (const auto delay = rules.crawlDelay())
+                m_crawlDelays[crawl::HostOf(origin)] = *delay;
             m_robots.emplace(origin, rules);
             if (unavailable)
                 complain(origin + "/robots.txt",

@@ -85,6 +85,8 @@ private:
     bool m_showProgress;
     SaveTarget m_target;
     std::vector<std::string> m_starts; // normalised
+    // The Crawl-delay each host's robots.txt asks for, where it is longer than --delay.
+    std::map<std::string, std::chrono::milliseconds> m_crawlDelays;
     crawl::CrawlFrontier m_frontier;
     std::unique_ptr<crawl::CrawlJournal> m_journal;
     // Items noted over the whole crawl at the most, so their set and the journal stay bounded.

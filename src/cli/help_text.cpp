@@ -19,6 +19,7 @@ const char* UsageText() {
            "  pagegleaner-cli links [FILE] [--json]\n"
            "  pagegleaner-cli scan KIND --base URL [FILE]\n"
            "  pagegleaner-cli resolve BASE REFERENCE\n"
+           "  pagegleaner-cli robots FILE URL [--agent NAME]\n"
            "  pagegleaner-cli --help | --version\n"
            "Run \"pagegleaner-cli COMMAND --help\" for what a command does and its options.\n";
 }
@@ -111,6 +112,12 @@ std::optional<std::string> CommandHelp(const std::string& command) {
                  "  KIND              pictures | flash | stylesheet-pictures | stylesheet-flash\n"
                  "  --base URL        the address the text was found at\n"
                  "  FILE              the text; standard input when absent\n"},
+        {"robots", "usage: pagegleaner-cli robots FILE URL [--agent NAME]\n"
+                   "Prints allowed or disallowed: whether the robots.txt in FILE lets the agent\n"
+                   "fetch URL, read as the crawl reads it (RFC 9309; its first 500 KiB).\n"
+                   "  FILE              the robots.txt; - for standard input\n"
+                   "  --agent NAME      the product token whose group applies (default\n"
+                   "                    pagegleaner, as the crawl)\n"},
         {"resolve", "usage: pagegleaner-cli resolve BASE REFERENCE\n"
                     "Prints the address REFERENCE names in a document at BASE.\n"},
     };

@@ -1,5 +1,6 @@
 #include "crawl/crawl_address.h"
 
+#include "core/percent_encoding.h"
 #include "core/text.h"
 #include "platform/site.h"
 
@@ -24,45 +25,6 @@ std::optional<std::string> Part(CURLU* url, CURLUPart part, unsigned flags = 0) 
     std::string value(text);
     curl_free(text);
     return value;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = static_cast<char>(c | 0x20);
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-// "%7e" becomes "~", "%2f" becomes "%2F"; a "%" that starts no escape stays.
-std::string NormaliseEscapes(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int high = i + 2 < text.size() && text[i] == '%' ? HexValue(text[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
-        if (low < 0) {
-            out.push_back(text[i]);
-            continue;
-        }
-        const auto byte = static_cast<unsigned char>(high * 16 + low);
-        if (IsUnreserved(byte)) {
-            out.push_back(static_cast<char>(byte));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[high]);
-            out.push_back(kHex[low]);
-        }
-        i += 2;
-    }
-    return out;
 }
 
 // The path's folder: "/a/b/" for "/a/b/page.html".
@@ -104,7 +66,8 @@ std::optional<std::string> NormaliseCrawlAddress(std::string_view address) {
     // The escapes of the path and the query; the host has none.
     const size_t path = whole->find('/', whole->find("://") + 3);
     if (path != std::string::npos)
-        *whole = whole->substr(0, path) + NormaliseEscapes(std::string_view(*whole).substr(path));
+        *whole = whole->substr(0, path) +
+                 core::NormalisePercentEscapes(std::string_view(*whole).substr(path));
     return whole;
 }
 

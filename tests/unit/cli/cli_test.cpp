@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +33,38 @@ TEST(Cli, resolvePrintsTheAddress) {
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, "http://example.org/a/img/x.gif\n");
     EXPECT_EQ(run.err, "");
+}
+
+// The same matcher as the crawl's, for checking rules by hand: standard input or a file, any
+// agent's group.
+TEST(Cli, robotsSaysWhetherAnAddressMayBeFetched) {
+    const std::string rules = "User-agent: *\nDisallow: /private/\nAllow: /private/open$\n\n"
+                              "User-agent: pagegleaner\nDisallow: /x/\n";
+    const struct {
+        std::vector<std::string> args;
+        const char* out;
+    } cases[] = {
+        {{"robots", "-", "http://e.org/private/a"}, "allowed\n"}, // our own group
+        {{"robots", "-", "http://e.org/x/a"}, "disallowed\n"},
+        {{"robots", "-", "http://e.org/private/a", "--agent", "otherbot"}, "disallowed\n"},
+        {{"robots", "-", "http://e.org/private/open", "--agent", "otherbot"}, "allowed\n"},
+        {{"robots", "-", "http://E.org/private/open?x", "--agent", "otherbot"}, "disallowed\n"},
+        {{"robots", "-", "http://e.org/robots.txt", "--agent", "otherbot"}, "allowed\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunWith(c.args, rules);
+        EXPECT_EQ(run.code, 0) << c.args[2];
+        EXPECT_EQ(run.out, c.out) << c.args[2];
+    }
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("robots-" + std::to_string(::getpid())))
+            .string();
+    std::ofstream(file) << rules;
+    EXPECT_EQ(RunWith({"robots", file, "http://e.org/x/"}).out, "disallowed\n");
+    std::filesystem::remove(file);
+    EXPECT_EQ(RunWith({"robots", "/no/such/robots.txt", "http://e.org/"}).code, 1);
+    EXPECT_EQ(RunWith({"robots", "-", "ftp://e.org/"}).code, 2);
+    EXPECT_EQ(RunWith({"robots", "-"}).code, 2);
 }
 
 TEST(Cli, scanKindsReadStandardInput) {

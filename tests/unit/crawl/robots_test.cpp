@@ -84,5 +84,72 @@ TEST(RobotsTest, missingBrokenAndHostileFiles) {
     EXPECT_TRUE(stars.allows("/" + std::string(5000, 'a')));
 }
 
+// A file cut at the limit loses its cut last line: half a rule is no rule.
+TEST(RobotsTest, aCutLastLineIsNotReadAsARule) {
+    // The file as read: its first 500 KiB, the last line cut where `kept` of it fits.
+    const auto cut = [](const std::string& rules, const std::string& last, size_t kept) {
+        std::string text = "user-agent: *\n" + rules;
+        text += std::string(RobotsRules::kMaxBytes - text.size() - 1 - kept, '#') + "\n" + last;
+        return RobotsRules::Parse(text.substr(0, RobotsRules::kMaxBytes), "pagegleaner");
+    };
+    // "Allow: /only-this-page/" cut to "Allow: /" would allow the whole site.
+    EXPECT_FALSE(cut("disallow: /\n", "Allow: /only-this-page/", 8).allows("/x"));
+    // "Disallow: /nothing-here/" cut to "Disallow: /" would forbid it.
+    EXPECT_TRUE(cut("", "Disallow: /nothing-here/", 11).allows("/x"));
+    // A file of less than the limit keeps its last line, ended or not.
+    EXPECT_FALSE(RobotsRules::Parse("user-agent: *\ndisallow: /x", "pagegleaner").allows("/x"));
+}
+
+TEST(RobotsTest, escapesOfOneByteCompareAlike) {
+    const auto rules = RobotsRules::Parse("user-agent: *\n"
+                                          "disallow: /%7Euser/\n"
+                                          "disallow: /a%2fb\n"
+                                          "disallow: /\xE5\x9B\xBE/\n",
+                                          "pagegleaner");
+    EXPECT_FALSE(rules.allows("/~user/page"));
+    EXPECT_FALSE(rules.allows("/%7euser/page"));
+    EXPECT_FALSE(rules.allows("/a%2Fb"));
+    EXPECT_TRUE(rules.allows("/a/b")) << "an escaped slash is no slash";
+    EXPECT_FALSE(rules.allows("/%E5%9B%BE/x"));
+}
+
+TEST(RobotsTest, crawlDelayOfTheChosenGroupCappedAtAMinute) {
+    const char* text = "user-agent: *\ncrawl-delay: 2.5\ndisallow: /x\n\n"
+                       "user-agent: slowbot\ncrawl-delay: 86400\n\n"
+                       "user-agent: oddbot\ncrawl-delay: soon\n";
+    EXPECT_EQ(RobotsRules::Parse(text, "pagegleaner").crawlDelay(),
+              std::chrono::milliseconds(2500));
+    EXPECT_EQ(RobotsRules::Parse(text, "slowbot").crawlDelay(), RobotsRules::kMaxCrawlDelay);
+    EXPECT_EQ(RobotsRules::Parse(text, "oddbot").crawlDelay(), std::nullopt);
+    EXPECT_EQ(RobotsRules::AllowAll().crawlDelay(), std::nullopt);
+}
+
+// Patterns that make a backtracking matcher try every split still give the right answer.
+TEST(RobotsTest, starPatternsMatchAsWritten) {
+    struct Case {
+        const char* pattern;
+        const char* path;
+        bool matches;
+    } cases[] = {
+        {"/*.php$", "/a.php", true},   {"/*.php$", "/a.php5", false},
+        {"/*.php", "/a.php5", true},   {"/a*b*c", "/aXbYc", true},
+        {"/a*b*c$", "/aXbYcZ", false}, {"/a*b*c$", "/abcbc", true},
+        {"*", "/anything", true},      {"/*aab", "/aaab", true},
+        {"/x*", "/x", true},           {"/*x$", "/x", true},
+        {"/ab*ba$", "/aba", false},    {"/fish*.php", "/fishheads/catfish.php?p=1", true},
+    };
+    for (const auto& c : cases) {
+        const auto rules =
+            RobotsRules::Parse(std::string("user-agent: *\ndisallow: ") + c.pattern, "pagegleaner");
+        EXPECT_EQ(!rules.allows(c.path), c.matches) << c.pattern << " " << c.path;
+    }
+    std::string hostile = "user-agent: *\n";
+    for (int i = 0; i < 500; ++i)
+        hostile += "disallow: /*" + std::string(200, 'a') + std::to_string(i) + "X\n";
+    const auto many = RobotsRules::Parse(hostile, "pagegleaner");
+    EXPECT_TRUE(many.allows("/" + std::string(4000, 'a')));
+    EXPECT_FALSE(many.allows("/" + std::string(4000, 'a') + "499X"));
+}
+
 } // namespace
 } // namespace pg::crawl
