@@ -13,7 +13,12 @@ bool CrawlFrontier::offer(const CrawlPage& page) {
     if (page.depth < 0 || page.depth > m_limits.maxDepth || m_seen.size() >= m_limits.maxKnown ||
         !m_seen.insert(page.address).second)
         return false;
-    m_queue.push_back({page, HostOf(page.address)});
+    const std::string host = HostOf(page.address);
+    auto& queue = m_queues[host];
+    if (queue.empty())
+        m_heads.emplace(m_nextOrder, host);
+    queue.push_back({page, m_nextOrder++});
+    ++m_queued;
     return true;
 }
 
@@ -33,12 +38,19 @@ bool CrawlFrontier::mayStart(const std::string& host, CrawlClock::time_point now
 std::optional<CrawlPage> CrawlFrontier::take(CrawlClock::time_point now) {
     if (full())
         return std::nullopt;
-    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
-        const std::string host = it->host;
+    for (auto head = m_heads.begin(); head != m_heads.end(); ++head) {
+        const std::string host = head->second;
         if (!mayStart(host, now))
             continue;
-        CrawlPage page = it->page;
-        m_queue.erase(it);
+        m_heads.erase(head);
+        auto& queue = m_queues[host];
+        CrawlPage page = std::move(queue.front().page);
+        queue.pop_front();
+        if (queue.empty())
+            m_queues.erase(host);
+        else
+            m_heads.emplace(queue.front().order, host);
+        --m_queued;
         ++m_runningOnHost[host];
         m_hostFreeAt[host] = now + m_limits.delay(host);
         ++m_running;
@@ -51,8 +63,7 @@ std::optional<CrawlClock::time_point> CrawlFrontier::nextStart() const {
     if (full())
         return std::nullopt;
     std::optional<CrawlClock::time_point> soonest;
-    for (const Queued& queued : m_queue) {
-        const std::string& host = queued.host;
+    for (const auto& [order, host] : m_heads) {
         const auto running = m_runningOnHost.find(host);
         if (running != m_runningOnHost.end() && running->second >= m_limits.pagesPerHost)
             continue; // waits for a page of its host to end, not for a time
@@ -74,7 +85,7 @@ void CrawlFrontier::finished(const CrawlPage& page) {
 }
 
 bool CrawlFrontier::over() const {
-    return m_running == 0 && (m_queue.empty() || full());
+    return m_running == 0 && (m_queued == 0 || full());
 }
 
 } // namespace pg::crawl

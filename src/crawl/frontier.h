@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace pg::crawl {
 
@@ -58,7 +60,7 @@ public:
     bool over() const;
     size_t running() const { return m_running; }
     size_t done() const { return m_done; }
-    size_t queued() const { return m_queue.size(); }
+    size_t queued() const { return m_queued; }
 
 private:
     bool full() const { return m_done + m_running >= m_limits.maxPages; }
@@ -67,9 +69,14 @@ private:
     CrawlLimits m_limits;
     struct Queued {
         CrawlPage page;
-        std::string host; // read once, when queued
+        uint64_t order = 0; // when it was queued
     };
-    std::deque<Queued> m_queue;
+    // Pages wait in a queue of their host; the hosts whose first page may be next are ordered
+    // by when that page was queued, so taking a page looks at hosts, never at every page.
+    std::map<std::string, std::deque<Queued>> m_queues;
+    std::set<std::pair<uint64_t, std::string>> m_heads; // (order of its first page, host)
+    uint64_t m_nextOrder = 0;
+    size_t m_queued = 0;
     std::set<std::string> m_seen; // queued, running or done
     std::map<std::string, size_t> m_runningOnHost;
     std::map<std::string, CrawlClock::time_point> m_hostFreeAt;
