@@ -4,6 +4,10 @@
 // picture a lazy loader sets from data-src and one a script adds: what a browser sees and a
 // fetcher of markup partly does not.
 //
+// WaitingForASlowPage: the CPU the crawl's process uses while, with --jobs 1, a page that takes
+// 3 s to answer runs and the next page of its host is due: it should sleep until the page
+// ends, not poll.
+//
 //   build/bench/crawl_bench
 
 #include "support/child_process.h"
@@ -11,9 +15,11 @@
 #include "support/test_server.h"
 #include "support/tiny_png.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -64,6 +70,8 @@ std::string Page(int n) {
     return page.str();
 }
 
+std::atomic<int> g_linkedPagesAsked{0}; // slow pages but the first
+
 pg::testing::TestServer& Server() {
     static pg::testing::TestServer* server = [] {
         auto* s = new pg::testing::TestServer();
@@ -73,6 +81,16 @@ pg::testing::TestServer& Server() {
                         [](const httplib::Request& req, httplib::Response& res) {
                             std::this_thread::sleep_for(kDelay);
                             res.set_content(Page(std::stoi(req.matches[1].str())), "text/html");
+                        });
+        s->server().Get(R"(/slow/(\d+)\.html)",
+                        [](const httplib::Request& req, httplib::Response& res) {
+                            if (req.matches[1].str() != "0")
+                                ++g_linkedPagesAsked;
+                            std::this_thread::sleep_for(std::chrono::seconds(3));
+                            std::string links;
+                            for (int i = 1; i <= 2000; ++i)
+                                links += "<a href=/slow/" + std::to_string(i) + ".html>.</a>";
+                            res.set_content(links, "text/html");
                         });
         s->server().Get(R"(/img/([\w-]+)\.png)",
                         [](const httplib::Request& req, httplib::Response& res) {
@@ -136,8 +154,78 @@ void WgetRecursive(benchmark::State& state) {
     });
 }
 
+// CPU time of the whole process so far, in nanoseconds, and how often its main thread has
+// gone to sleep and woken again.
+struct ProcessTimes {
+    double cpuNs = 0;
+    double mainThreadWakeups = 0;
+};
+
+// Whether the process has ended (a zombie waiting to be reaped counts).
+bool Ended(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const size_t after = text.rfind(')');
+    return after == std::string::npos || after + 2 >= text.size() || text[after + 2] == 'Z';
+}
+
+ProcessTimes TimesOf(int pid) {
+    ProcessTimes times;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    // The sum over its threads: each thread's schedstat starts with its time on a CPU.
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task")) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double ns = 0;
+        if (schedstat >> ns)
+            times.cpuNs += ns;
+    }
+    std::ifstream status(proc + "/task/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("voluntary_ctxt_switches:"))
+            times.mainThreadWakeups = std::stod(line.substr(line.find(':') + 1));
+    }
+    return times;
+}
+
+void WaitingForASlowPage(benchmark::State& state) {
+    pg::testing::TempFolder home;
+    const std::vector<std::string> environment = {"HOME=" + home.slashed(),
+                                                  "XDG_CONFIG_HOME=" + home.slashed() + ".config",
+                                                  "QT_QPA_PLATFORM=offscreen"};
+    double share = 0, wakeups = 0;
+    for (auto _ : state) {
+        pg::testing::TempFolder folder;
+        const int before = g_linkedPagesAsked;
+        pg::testing::ChildProcess tool(kProgram,
+                                       {"crawl", "pictures", Server().url("/slow/0.html"),
+                                        "--depth", "1", "--delay", "500", "--jobs", "1",
+                                        "--max-pages", "3", "--folder", folder.path().string()},
+                                       environment);
+        while (g_linkedPagesAsked < before + 1) {
+            if (Ended(tool.pid())) {
+                tool.wait();
+                std::cerr << "exit " << tool.wait() << ": " << tool.out() << tool.err();
+                state.SkipWithError("the crawl ended before its second page");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // The second page answers 3 s after it was asked for; the third is due after 0.5 s.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const ProcessTimes from = TimesOf(tool.pid());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const ProcessTimes to = TimesOf(tool.pid());
+        share = 100.0 * (to.cpuNs - from.cpuNs) / 1.5e9;
+        wakeups = (to.mainThreadWakeups - from.mainThreadWakeups) / 1.5;
+        tool.wait();
+    }
+    state.counters["cpu_percent_while_waiting"] = share;
+    state.counters["main_thread_wakeups_a_second"] = wakeups;
+}
+
 } // namespace
 
+BENCHMARK(WaitingForASlowPage)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PageGleanerCrawl)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(WgetRecursive)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
