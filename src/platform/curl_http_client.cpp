@@ -236,9 +236,17 @@ struct Request {
                              FetchFailure::NoConnection);
         long status = 0;
         curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
-        if (rc != CURLE_OK)
-            throw FetchError(url + ": " + (error[0] ? error : curl_easy_strerror(rc)), CauseOf(rc),
-                             status);
+        if (rc != CURLE_OK) {
+            FetchError failure(url + ": " + (error[0] ? error : curl_easy_strerror(rc)),
+                               CauseOf(rc), status);
+            // libcurl reads Retry-After in seconds or as a date; 0 when there was none.
+            curl_off_t retryAfter = 0;
+            if (IsBusyStatus(status) &&
+                curl_easy_getinfo(handle.get(), CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK &&
+                retryAfter > 0)
+                failure.retryAfter = std::chrono::seconds(retryAfter);
+            throw failure;
+        }
         // Followed redirects end at an answer; one still a redirect named nowhere to go.
         if (status >= 300 && status < 400)
             throw FetchError(url + ": a redirect (" + std::to_string(status) +
@@ -274,15 +282,34 @@ CurlHttpClient::CurlHttpClient(RequestIdentity identity) : m_identity(std::move(
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+template <class Attempt>
+auto CurlHttpClient::withRetries(const std::string& url, std::stop_token stop, Attempt attempt) {
+    const std::string host = UrlHost(url);
+    for (int retry = 0;; ++retry) {
+        if (!m_busy.waitFor(host, stop))
+            throw FetchError(url + ": cancelled", FetchFailure::Cancelled);
+        try {
+            return attempt();
+        } catch (const FetchError& e) {
+            if (e.cause != FetchFailure::HttpStatus || !IsBusyStatus(e.status) ||
+                retry >= BusyHosts::kMaxRetries)
+                throw;
+            m_busy.hold(host, BusyHosts::WaitBefore(retry + 1, e.retryAfter));
+        }
+    }
+}
+
 HttpResponse CurlHttpClient::doGet(const std::string& url, const FetchPolicy& policy,
                                    std::stop_token stop) {
-    Request request(url, policy, m_identity, m_cookies, std::move(stop));
-    HttpResponse response;
-    TextSink sink{&response.body, policy.maxTextBytes};
-    request.sendBodyTo(AppendToText, &sink, policy.maxTextBytes, &sink.tooLarge);
-    request.perform(url);
-    response.contentType = request.contentType();
-    return response;
+    return withRetries(url, stop, [&] {
+        Request request(url, policy, m_identity, m_cookies, stop);
+        HttpResponse response;
+        TextSink sink{&response.body, policy.maxTextBytes};
+        request.sendBodyTo(AppendToText, &sink, policy.maxTextBytes, &sink.tooLarge);
+        request.perform(url);
+        response.contentType = request.contentType();
+        return response;
+    });
 }
 
 std::optional<std::string>
@@ -290,17 +317,19 @@ CurlHttpClient::doDownload(const std::string& url, const std::string& path,
                            const FetchPolicy& policy, const DownloadProgress& progress,
                            std::stop_token stop, const PlaceDownload& place) {
     std::unique_ptr<AtomicFile> file;
-    try {
-        file = std::make_unique<AtomicFile>(path);
-    } catch (const std::runtime_error& e) {
-        throw FetchError(e.what(), FetchFailure::CannotWrite);
-    }
-    Request request(url, policy, m_identity, m_cookies, std::move(stop));
-    request.progress.progress = &progress;
-    FileSink sink{file->stream(), policy.maxSaveBytes, 0, false, {}};
-    request.sendBodyTo(WriteToFile, &sink, policy.maxSaveBytes, &sink.tooLarge);
-    request.perform(url);
-    const DownloadedBody body{sink.written, sink.digest.digest()};
+    const DownloadedBody body = withRetries(url, stop, [&] {
+        try {
+            file = std::make_unique<AtomicFile>(path); // each try writes a file of its own
+        } catch (const std::runtime_error& e) {
+            throw FetchError(e.what(), FetchFailure::CannotWrite);
+        }
+        Request request(url, policy, m_identity, m_cookies, stop);
+        request.progress.progress = &progress;
+        FileSink sink{file->stream(), policy.maxSaveBytes, 0, false, {}};
+        request.sendBodyTo(WriteToFile, &sink, policy.maxSaveBytes, &sink.tooLarge);
+        request.perform(url);
+        return DownloadedBody{sink.written, sink.digest.digest()};
+    });
     // Each name a taken path costs is tried once; a folder that others fill that fast is given
     // up on.
     for (int tries = 0; tries < 1000; ++tries) {
@@ -325,6 +354,11 @@ CurlHttpClient::doDownload(const std::string& url, const std::string& path,
 
 ProbeAnswer CurlHttpClient::doProbe(const std::string& url, const FetchPolicy& policy,
                                     size_t maxBytes, std::stop_token stop) {
+    return withRetries(url, stop, [&] { return probeOnce(url, policy, maxBytes, stop); });
+}
+
+ProbeAnswer CurlHttpClient::probeOnce(const std::string& url, const FetchPolicy& policy,
+                                      size_t maxBytes, std::stop_token stop) {
     Request request(url, policy, m_identity, m_cookies, std::move(stop));
     ProbeAnswer answer;
     HeadSink sink{&answer.head, maxBytes};

@@ -5,11 +5,13 @@
 // redirect that names no destination) as a failure and ends soon after its stop token is
 // triggered, so no request can hang the program.
 
+#include "platform/busy_hosts.h"
 #include "platform/content_digest.h"
 #include "platform/cookie_jar.h"
 #include "platform/folder_contents.h"
 #include "platform/url_check.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -36,6 +38,8 @@ public:
         : std::runtime_error(what), cause(cause), status(status) {}
     FetchFailure cause;
     long status; // the HTTP status, for HttpStatus
+    // The seconds a busy server's Retry-After asked for; nothing when it asked for none.
+    std::optional<std::chrono::seconds> retryAfter;
 };
 
 // How far fetches made for a page may reach beyond the web: local files only for a page that
@@ -183,8 +187,16 @@ protected:
                         std::stop_token stop) override;
 
 private:
+    // Runs `attempt` (one request), again after a wait while the server answers busy; throws
+    // the last answer's FetchError.
+    template <class Attempt>
+    auto withRetries(const std::string& url, std::stop_token stop, Attempt attempt);
+    ProbeAnswer probeOnce(const std::string& url, const FetchPolicy& policy, size_t maxBytes,
+                          std::stop_token stop);
+
     RequestIdentity m_identity;
     CookieJar m_cookies;
+    BusyHosts m_busy;
 };
 
 } // namespace pg::platform

@@ -12,6 +12,8 @@ std::string FailureReason(const SaveOutcome& outcome) {
             return "拒绝访问";
         if (outcome.status == 404 || outcome.status == 410)
             return "文件不存在";
+        if (platform::IsBusyStatus(outcome.status))
+            return "服务器繁忙";
         if (outcome.status >= 500 && outcome.status < 600)
             return "服务器出错";
         return "下载失败";

@@ -8,6 +8,8 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <thread>
@@ -329,4 +331,65 @@ TEST(RefererTest, strictOriginWhenCrossOrigin) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(RefererFor(c.from, c.to), c.referer) << c.from << " -> " << c.to;
+}
+
+// A busy server is asked again after the wait it asks for, or 1, 2 and 4 s; three times at the
+// most, then its last answer is the failure. Meanwhile nothing else of the client goes there.
+TEST(BusyServerTest, isAskedAgainAfterItsRetryAfter) {
+    pg::testing::TestServer server;
+    std::mutex mutex;
+    std::map<std::string, int> asked;
+    server.server().Get(
+        R"(/(once|always)\.png)", [&](const httplib::Request& req, httplib::Response& res) {
+            int times;
+            {
+                std::lock_guard lock(mutex);
+                times = ++asked[req.matches[1].str()];
+            }
+            if (req.matches[1].str() == "always" || times == 1) {
+                res.status = times % 2 ? 429 : 503;
+                res.set_header("Retry-After", req.matches[1].str() == "once" ? "2" : "1");
+                return;
+            }
+            res.set_content("picture", "image/png");
+        });
+    server.start();
+    TempFolder folder;
+    CurlHttpClient client;
+    FetchPolicy policy;
+    policy.allowLoopback = true;
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(client.download(server.url("/once.png"), folder.file("once.png"), policy));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+        << "the server asked for two seconds";
+    EXPECT_EQ(TempFolder::Read(folder.file("once.png")), "picture");
+    EXPECT_EQ(asked["once"], 2);
+
+    try {
+        client.get(server.url("/always.png"), policy);
+        ADD_FAILURE() << "a server busy every time fails";
+    } catch (const FetchError& e) {
+        EXPECT_EQ(e.status, 503) << "the last answer's";
+        EXPECT_EQ(asked["always"], 1 + BusyHosts::kMaxRetries);
+    }
+
+    // A stop ends the wait at once.
+    std::stop_source stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.request_stop();
+    });
+    EXPECT_THROW(client.probe(server.url("/always.png"), policy, 64, stop.get_token()), FetchError);
+    stopper.join();
+    EXPECT_LT(asked["always"], 2 + 2 * BusyHosts::kMaxRetries);
+}
+
+TEST(BusyServerTest, waitsGrowWithoutRetryAfterAndStayWithinTwoMinutes) {
+    using std::chrono::seconds;
+    EXPECT_EQ(BusyHosts::WaitBefore(1, std::nullopt), seconds(1));
+    EXPECT_EQ(BusyHosts::WaitBefore(2, std::nullopt), seconds(2));
+    EXPECT_EQ(BusyHosts::WaitBefore(3, std::nullopt), seconds(4));
+    EXPECT_EQ(BusyHosts::WaitBefore(1, seconds(30)), seconds(30));
+    EXPECT_EQ(BusyHosts::WaitBefore(1, seconds(86400)), seconds(120));
 }

@@ -15,6 +15,7 @@ TEST(FailureTextTest, eachKindOfFailureHasItsChineseReason) {
     server.server().Get(R"(/status/(\d+)\.png)",
                         [](const httplib::Request& req, httplib::Response& res) {
                             res.status = std::stoi(req.matches[1]);
+                            res.set_header("Retry-After", "1"); // busy ones are asked again
                             res.set_content("no", "text/plain");
                         });
     server.server().Get("/big.png", [](const httplib::Request&, httplib::Response& res) {
@@ -42,7 +43,9 @@ TEST(FailureTextTest, eachKindOfFailureHasItsChineseReason) {
         {server.url("/status/404.png"), here, "文件不存在"},
         {server.url("/status/410.png"), here, "文件不存在"},
         {server.url("/status/500.png"), here, "服务器出错"},
-        {server.url("/status/503.png"), here, "服务器出错"},
+        {server.url("/status/502.png"), here, "服务器出错"},
+        {server.url("/status/503.png"), here, "服务器繁忙"},
+        {server.url("/status/429.png"), here, "服务器繁忙"},
         {server.url("/status/418.png"), here, "下载失败"},
         {silent.url("/x.png"), here, "连接超时"},
         {"http://127.0.0.1:1/x.png", here, "无法连接服务器"},
