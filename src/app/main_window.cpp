@@ -471,10 +471,8 @@ void MainWindow::extractionFinished(const extract::ExtractionResult& result) {
             m_resourceWindow.showReport(*result.report, extract::ReportListOf(result.kind),
                                         result.reach);
         }
-        if (result.kind == extract::DocKind::Pictures || result.kind == extract::DocKind::Flash) {
-            m_resourceWindow.SaveAllReach = result.reach;
+        if (result.kind == extract::DocKind::Pictures || result.kind == extract::DocKind::Flash)
             m_resourceWindow.finishProgress();
-        }
         if (result.message)
             showMessage(*result.message);
     });

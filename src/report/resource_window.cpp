@@ -388,7 +388,9 @@ void ResourceWindow::onSaveAllAsClicked() {
 }
 
 void ResourceWindow::saveAllItems(std::function<void()> then) {
-    save::SaveAllTarget target{SaveFolder, SaveAllPictures, SaveAllReach, MaxSaveBytes, {}, 0};
+    // What may be fetched is what the report on show allows: a list kept from an earlier
+    // page (a local one's Flash movies) reaches no further than the page shown now.
+    save::SaveAllTarget target{SaveFolder, SaveAllPictures, m_shownReach, MaxSaveBytes, {}, 0};
     // The pictures on show, less those the probes found invalid, in page order so their
     // names come out as before; with nothing filtered and nothing invalid, the whole list.
     if (SaveAllPictures && m_shownList == extract::ListKind::Picture && m_services.lists &&

@@ -84,9 +84,6 @@ public:
     // Which list save-all saves: the pictures (true) or the Flash movies (false). Set by the
     // picture and Flash kinds when they start.
     bool SaveAllPictures = false;
-    // Where that list's page lets its items be fetched from: local files only for a local
-    // page, this machine's own servers only for a page on this machine.
-    platform::PageReach SaveAllReach;
     // The largest file a save writes (the settings' "MaxSaveMiB").
     long long MaxSaveBytes = platform::FetchPolicy::kDefaultMaxSaveBytes;
     // The folder of the last save-all-as; kept in the settings.
@@ -165,6 +162,8 @@ private:
     QTimer* m_detailsTimer = nullptr;
 
     // The report on show: its list, the list's details, and which item each cell shows.
+    // Its reach (local files only for a local page, this machine's own servers only for a page
+    // on this machine) is also what its saves may fetch.
     std::optional<extract::ListKind> m_shownList;
     platform::PageReach m_shownReach;
     std::vector<details::PictureDetails> m_details;

@@ -1,6 +1,7 @@
 // Saving from the resource window, with the real browser and a site served on 127.0.0.1:
 // clicks in the reports, save-all and save-all-as.
 
+#include "core/file_url.h"
 #include "gui_helpers.h"
 #include "support/test_server.h"
 
@@ -211,6 +212,27 @@ TEST_F(SavingTest, saveAllFollowsTheLastPictureOrFlashExtraction) {
     EXPECT_FALSE(f.resources->isVisible());
     EXPECT_EQ(f.child<QListWidget>("BitmapListBox")->findItems("m.swf", Qt::MatchExactly).size(),
               1);
+}
+
+// Save-all reaches only as far as the report on show: Flash movies listed on a local page
+// are not read from disk once a served page's report is shown.
+TEST_F(SavingTest, saveAllReachesNoFurtherThanTheReportOnShow) {
+    f.child<QLineEdit>("EdtURL")->setText(
+        QString::fromStdString(pg::core::FileUrl(SourceSitePath() + "index.html")));
+    ASSERT_TRUE(WaitForLoad(f.window->pageView().view(), [&] {
+        QTest::keyClick(f.child<QLineEdit>("EdtURL"), Qt::Key_Return);
+    }));
+    ASSERT_TRUE(f.extract(3));
+    ASSERT_FALSE(f.lists.FlashList->entries().empty());
+    f.child<QLineEdit>("EdtURL")->setText(QString::fromStdString(site("/gallery.html")));
+    ASSERT_TRUE(WaitForLoad(f.window->pageView().view(), [&] {
+        QTest::keyClick(f.child<QLineEdit>("EdtURL"), Qt::Key_Return);
+    }));
+    ASSERT_TRUE(f.extract(5));
+    press("BtnSaveAll");
+    ASSERT_TRUE(WaitUntil([&] { return hint().contains(QString::fromUtf8("失败")); }));
+    for (const char* movie : {"intro.swf", "banner.swf"})
+        EXPECT_FALSE(std::filesystem::exists(web() + movie)) << movie;
 }
 
 TEST_F(SavingTest, saveAllAsSavesIntoTheChosenFolderAndOpensIt) {
