@@ -10,6 +10,7 @@
 #include "platform/file_io.h"
 #include "platform/folder_contents.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <unordered_map>
@@ -47,6 +48,10 @@ std::vector<const Fetched*> FetchAll(const std::vector<std::string>& addresses,
         if (!cache.count(address) && seen.insert(address).second)
             missing.push_back(address);
     }
+    long long kept = 0;
+    for (const auto& [address, answer] : cache)
+        kept += answer.value ? static_cast<long long>(answer.value->body.size()) : 0;
+    std::atomic<long long> room = services.maxKeptBytes - kept;
     auto fetched = core::ParallelMap<platform::HttpResponse>(
         missing.size(), services.parallel,
         [&](size_t i) {
@@ -54,7 +59,14 @@ std::vector<const Fetched*> FetchAll(const std::vector<std::string>& addresses,
                 sourceOf ? policy.madeFor(sourceOf(missing[i]), missing[i]) : policy;
             if (frames && frames->count(missing[i]))
                 asked.kind = platform::FetchKind::Document;
-            return services.http->get(missing[i], asked, services.stop);
+            platform::HttpResponse answer = services.http->get(missing[i], asked, services.stop);
+            if ((room -= static_cast<long long>(answer.body.size())) < 0)
+                throw platform::FetchError(missing[i] +
+                                           ": left out, as the page's style sheets "
+                                           "and frames pass " +
+                                           std::to_string(services.maxKeptBytes >> 20) +
+                                           " MiB together");
+            return answer;
         },
         services.stop);
     for (size_t i = 0; i < missing.size(); ++i)

@@ -46,6 +46,9 @@ struct HarvestServices {
     // After the text scans, what the live document shows is added too; off, the scans alone
     // fill the lists.
     bool documentPass = true;
+    // The style sheets and frames one page's harvest keeps, all told; those past it are left
+    // out and noted as failures, so a page of many huge sheets cannot take all memory.
+    long long maxKeptBytes = 256LL * 1024 * 1024;
 };
 
 // Fetches the page's style sheets and frames together, several at a time, into the services'

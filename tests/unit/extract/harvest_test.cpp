@@ -224,6 +224,24 @@ TEST(Harvest, prefetchedStyleSheetsAndFramesAreFetchedOnceAndGiveTheSameLists) {
               (Strings{"http://e.org/s.gif", "http://e.org/f.png"}));
 }
 
+// A page's style sheets and frames are kept up to a total; the rest are left out and named.
+TEST(Harvest, sheetsPastTheTotalAreLeftOutAndNamed) {
+    Harness h;
+    const std::string sheet = "a{background:url(x.gif)}" + std::string(40, ' ');
+    h.fake.serve("http://e.org/1.css", sheet);
+    h.fake.serve("http://e.org/2.css", "b{background:url(y.gif)}" + std::string(40, ' '));
+    const auto page = Page("http://e.org/index.html", "<link href=1.css><link href=2.css>");
+    std::vector<FetchFailure> failures;
+    auto services = h.services(h.fake, 1);
+    services.maxKeptBytes = static_cast<long long>(sheet.size()) + 10;
+    services.failures = &failures;
+    HarvestStyleSheetPictures(page, services, h.doc);
+    EXPECT_EQ(h.doc.PictureList->entries(), (Strings{"http://e.org/x.gif"}));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].address, "http://e.org/2.css");
+    EXPECT_NE(failures[0].reason.find("left out"), std::string::npos) << failures[0].reason;
+}
+
 // The style-sheet kind saves as every save does: the user's own file of a sheet's name stays,
 // the sheet goes under a numbered name, and a second run writes nothing new.
 TEST(Harvest, savedStyleSheetsNeverReplaceAFile) {
