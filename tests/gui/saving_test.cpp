@@ -118,11 +118,14 @@ TEST_F(SavingTest, aClickOnAPictureOrItsSaveLinkSavesItWithHintAndMessage) {
     EXPECT_EQ(report()->url(), reportAddress) << "the save link itself goes nowhere";
     EXPECT_TRUE(f.opener.opened.empty());
 
-    // A click save replaces an older file of its name.
+    // A click save never replaces a file: other bytes under its name keep it, and the
+    // picture goes under the next free one.
     TempFolder::Write(one, "older");
     clickInReport(picture(site("/img/one.png")));
     ASSERT_TRUE(WaitUntil([&] { return f.messages.shown.size() == 3; }));
-    EXPECT_EQ(TempFolder::Read(one), PicturePng(Qt::red));
+    EXPECT_EQ(TempFolder::Read(one), "older");
+    EXPECT_EQ(TempFolder::Read(web() + "one (2).png"), PicturePng(Qt::red));
+    EXPECT_EQ(f.messages.shown.back(), "已保存到" + web() + "one (2).png");
 
     // A picture whose address names a page is never saved.
     const int fetchedBefore = requestsFor("/img/view.php.png");
