@@ -330,23 +330,15 @@ CurlHttpClient::doDownload(const std::string& url, const std::string& path,
         request.perform(url);
         return DownloadedBody{sink.written, sink.digest.digest()};
     });
-    // Each name a taken path costs is tried once; a folder that others fill that fast is given
-    // up on.
-    for (int tries = 0; tries < 1000; ++tries) {
-        const std::optional<std::string> target = place ? place(body) : path;
-        if (!target)
-            return std::nullopt; // the temporary file goes with `file`
-        switch (file->commitAsNew(*target)) {
-        case AtomicFile::Commit::Done:
-            return target;
-        case AtomicFile::Commit::Taken:
-            if (!place)
-                throw FetchError(*target + ": a file of that name is there already",
-                                 FetchFailure::CannotWrite);
-            continue; // asked again, `place` knows its last path was taken
-        case AtomicFile::Commit::Failed:
-            break;
-        }
+    if (place)
+        return place(*file, body); // a file not put in place goes with `file`
+    switch (file->commitAsNew(path)) {
+    case AtomicFile::Commit::Done:
+        return path;
+    case AtomicFile::Commit::Taken:
+        throw FetchError(path + ": a file of that name is there already",
+                         FetchFailure::CannotWrite);
+    case AtomicFile::Commit::Failed:
         break;
     }
     throw FetchError(path + ": cannot write", FetchFailure::CannotWrite);

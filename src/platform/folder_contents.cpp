@@ -119,15 +119,12 @@ void FolderContents::note(long long size, const std::string& path,
     m_bySize.emplace(size, Entry{path, digest});
 }
 
-Placement PutNewFile(FolderContents& folder, const std::string& name, std::string_view bytes) {
-    const DownloadedBody body{static_cast<long long>(bytes.size()), DigestOf(bytes)};
-    AtomicFile file((fs::path(folder.folder()) / name).string());
-    if (!file.write(bytes))
-        throw std::runtime_error(folder.folder() + ": cannot write " + name);
+Placement PutInFolder(AtomicFile& file, const DownloadedBody& body, FolderContents& folder,
+                      const std::string& name) {
     for (;;) {
         Placement placement = folder.place(body, name);
         if (placement.kind == Placement::Kind::Same)
-            return placement; // the temporary file goes with `file`
+            return placement;
         switch (file.commitAsNew(placement.path)) {
         case AtomicFile::Commit::Done:
             return placement;
@@ -138,6 +135,13 @@ Placement PutNewFile(FolderContents& folder, const std::string& name, std::strin
             throw std::runtime_error(placement.path + ": cannot write");
         }
     }
+}
+
+Placement PutNewFile(FolderContents& folder, const std::string& name, std::string_view bytes) {
+    AtomicFile file((fs::path(folder.folder()) / name).string());
+    if (!file.write(bytes))
+        throw std::runtime_error(folder.folder() + ": cannot write " + name);
+    return PutInFolder(file, {static_cast<long long>(bytes.size()), DigestOf(bytes)}, folder, name);
 }
 
 } // namespace pg::platform

@@ -68,8 +68,16 @@ private:
     std::set<std::string> m_given;             // paths place() gave out, and taken ones
 };
 
-// Writes bytes as a new file of the folder, under `name` or a numbered one, unless the folder
-// holds them already. Throws std::runtime_error when the file cannot be written.
+class AtomicFile;
+
+// Puts a written, uncommitted file into the folder as a new file, under `name` or a numbered
+// one, unless the folder holds its bytes already (then the file is left to be dropped). A name
+// taken by someone else meanwhile costs a further number. Throws std::runtime_error when the
+// file cannot be put in place.
+Placement PutInFolder(AtomicFile& file, const DownloadedBody& body, FolderContents& folder,
+                      const std::string& name);
+
+// Writes bytes as a new file of the folder, as PutInFolder puts them.
 Placement PutNewFile(FolderContents& folder, const std::string& name, std::string_view bytes);
 
 } // namespace pg::platform

@@ -5,6 +5,7 @@
 // redirect that names no destination) as a failure and ends soon after its stop token is
 // triggered, so no request can hang the program.
 
+#include "platform/atomic_file.h"
 #include "platform/busy_hosts.h"
 #include "platform/content_digest.h"
 #include "platform/cookie_jar.h"
@@ -107,10 +108,10 @@ struct HttpResponse {
 // Bytes received so far and the expected total (0 when unknown).
 using DownloadProgress = std::function<void(long long received, long long total)>;
 
-// Where a finished download goes: the path to put it at, in the folder of the path the download
-// was made for, or nothing to drop it, leaving the folder as it was. A file already at the path
-// is never replaced: when one got there meanwhile, it is asked again, which tells it so.
-using PlaceDownload = std::function<std::optional<std::string>(const DownloadedBody&)>;
+// Puts a complete download, written into `file` and not yet in place, where it belongs:
+// returns the path it was put at, or nothing to drop it, leaving the folder as it was.
+using PlaceDownload =
+    std::function<std::optional<std::string>(AtomicFile& file, const DownloadedBody& body)>;
 
 // The beginning of a resource, and what the answer tells of the whole.
 struct ProbeAnswer {
@@ -129,7 +130,7 @@ public:
         return doGet(url, policy, stop);
     }
     // Writes the resource into a temporary file in the folder of `path`, then puts it at `path`
-    // only when complete and only where no file is yet; `place`, when given, says where instead
+    // only when complete and only where no file is yet; `place`, when given, puts it instead
     // (see PlaceDownload). A failure leaves no file. The path the file was put at, or nothing
     // when `place` dropped it; throws FetchError, also for a path that is taken.
     std::optional<std::string> download(const std::string& url, const std::string& path,

@@ -82,21 +82,18 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
                                              : services.policy;
     try {
         std::optional<std::string> same;
-        std::optional<std::string> given;
         // In list order, each download takes the file that holds its bytes already or the
         // first free name.
-        const auto place = [&](const platform::DownloadedBody& body) -> std::optional<std::string> {
-            if (given)
-                contents.takenMeanwhile(*given); // asked again: that path was taken
-            else if (waitTurn)
+        const auto place = [&](platform::AtomicFile& file,
+                               const platform::DownloadedBody& body) -> std::optional<std::string> {
+            if (waitTurn)
                 waitTurn();
-            platform::Placement placement = contents.place(body, *name);
+            platform::Placement placement = platform::PutInFolder(file, body, contents, *name);
             if (placement.kind == platform::Placement::Kind::Same) {
                 same = std::move(placement.path);
                 return std::nullopt;
             }
-            given = std::move(placement.path);
-            return given;
+            return std::move(placement.path);
         };
         if (auto put =
                 services.http->download(address, path, policy, progress, services.stop, place)) {
