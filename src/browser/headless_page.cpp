@@ -45,7 +45,7 @@ void HeadlessPage::abandon() {
         return;
     m_done = nullptr;
     m_clearing = false;
-    m_view->stop();
+    m_view->stopLoading();
 }
 
 void HeadlessPage::readLinks(std::function<void(const PageLinks&)> done) {

@@ -1,6 +1,7 @@
 #include "browser/page_view.h"
 
 #include "browser/page_scripts.h"
+#include "platform/busy_hosts.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -53,23 +54,51 @@ PageView::PageView(QWidget* parent, const core::Clock& clock)
         if (m_events.navigateComplete)
             m_events.navigateComplete();
     });
+    // The load's end as the engine tells it with its HTTP status (which comes after the plain
+    // loadFinished signal, so that one is not used).
     connect(page(), &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                    return;
                 const bool httpError =
                     info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
                     info.errorCode() >= 400;
-                if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus || httpError)
+                if (httpError)
+                    m_lastErrorStatus = info.errorCode();
+                const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+                if (!ok || httpError)
                     m_lastLoadFailed = true;
+                if (!tryAgainLater())
+                    complete(ok);
             });
-    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (!ok)
-            m_lastLoadFailed = true;
-        complete(ok);
+    m_busyWait.setSingleShot(true);
+    connect(&m_busyWait, &QTimer::timeout, this, [this] {
+        beginLoad();
+        load(m_asked);
     });
+}
+
+bool PageView::tryAgainLater() {
+    if (!platform::IsBusyStatus(m_lastErrorStatus) ||
+        m_busyRetries >= platform::BusyHosts::kMaxRetries || m_asked.isEmpty())
+        return false;
+    const auto wait = platform::BusyHosts::WaitBefore(++m_busyRetries, std::nullopt);
+    qCInfo(lcWebView) << "busy server" << m_lastErrorStatus << "for" << m_asked << "; again in"
+                      << wait.count() << "ms";
+    if (m_busyWaiting)
+        m_busyWaiting(m_asked.toString(QUrl::FullyEncoded).toStdString(), wait);
+    m_busyWait.start(static_cast<int>(wait.count()));
+    return true;
+}
+
+void PageView::stopLoading() {
+    m_busyWait.stop();
+    stop();
 }
 
 void PageView::beginLoad() {
     m_lastLoadFailed = false;
+    m_lastErrorStatus = 0;
     ++m_load;
     m_watcher.begin();
 }
@@ -120,6 +149,9 @@ void PageView::navigate(const std::string& address) {
         url = QUrl::fromUserInput(text.trimmed());
     if (!url.isValid())
         throw extract::NavigationError(address);
+    m_busyWait.stop();
+    m_busyRetries = 0;
+    m_asked = url;
     beginLoad();
     load(url);
 }
@@ -129,6 +161,8 @@ std::string PageView::locationUrl() const {
 }
 
 void PageView::loadText(const std::string& html, const std::string& baseUrl) {
+    m_busyWait.stop();
+    m_asked.clear(); // a text of our own is never busy
     // A text handed over directly may be at most 2 MB; a larger one goes through a file.
     static constexpr size_t kDirectLimit = 1500000;
     if (html.size() < kDirectLimit) {

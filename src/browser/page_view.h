@@ -5,8 +5,12 @@
 
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEngineView>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace pg::browser {
 
@@ -29,6 +33,18 @@ public:
     void loadText(const std::string& html, const std::string& baseUrl) override;
     void readDocument(std::function<void(const extract::PageSnapshot&)> done) override;
     bool lastLoadFailed() const override { return m_lastLoadFailed; }
+    // The HTTP status the last load's document came with, when it was 400 or above; else 0.
+    int lastErrorStatus() const { return m_lastErrorStatus; }
+
+    // A page that answers "busy" (429, 503) is loaded again after 1, 2 then 4 s, three times at
+    // the most, before its load counts as complete (and failed). `waiting` hears of each wait,
+    // with the page's address, so a caller can hold the page's host meanwhile.
+    void setBusyWaits(
+        std::function<void(const std::string& address, std::chrono::milliseconds)> waiting) {
+        m_busyWaiting = std::move(waiting);
+    }
+    // Stops the load under way, and a load again that waits for a busy server.
+    void stopLoading();
 
     // Asks whether the shown document is the one the last load produced, not one left from
     // before it, as when the engine drops a navigation without a word. `answer` is called once,
@@ -57,9 +73,16 @@ private:
     // Asks the shown document whether it is the new one yet, and whether it is parsed.
     void watchDocument();
     void complete(bool ok);
+    // Whether the load that just ended is to be tried again, as its server was busy.
+    bool tryAgainLater();
 
     std::unique_ptr<QTemporaryFile> m_textFile; // the document of a large loadText
     bool m_lastLoadFailed = false;
+    int m_lastErrorStatus = 0;
+    int m_busyRetries = 0; // of the address asked for last
+    QUrl m_asked;          // the address asked for last, loaded again while its server is busy
+    QTimer m_busyWait;
+    std::function<void(const std::string&, std::chrono::milliseconds)> m_busyWaiting;
     unsigned m_load = 0; // counts loads, so a late answer about an older one is dropped
     LoadWatcher m_watcher;
     int m_readTimeoutMs = kReadTimeoutMs;

@@ -43,7 +43,7 @@ void CrawlPageRun::start() {
     try {
         m_page.load(m_address, [this](bool loaded) {
             if (!loaded) {
-                m_result.failure = "cannot load " + TerminalAddress(m_address);
+                m_result.failure = CannotLoadText(m_address, m_page.view().lastErrorStatus());
                 return end();
             }
             // The browser follows redirects by itself; where one led out of scope, the page

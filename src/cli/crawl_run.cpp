@@ -84,6 +84,11 @@ void CrawlRun::start() {
     m_cookies.load(m_request.cookies);
     m_slots = MakeSlots<Slot>(PagesAtOnce(m_request.jobs), m_request.timeoutSeconds, &m_context,
                               [this](Slot& slot) { timedOut(slot); });
+    // A busy page is loaded again by its view; meanwhile no other page of its host starts.
+    for (auto& slot : m_slots)
+        slot->page.view().setBusyWaits([this](const std::string& address, auto wait) {
+            m_frontier.holdHost(crawl::HostOf(address), crawl::CrawlClock::now() + wait);
+        });
     savePending();
     pump();
 }

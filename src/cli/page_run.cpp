@@ -80,12 +80,19 @@ PageRun::PageRun(const ExtractRequest& request, std::string address, SaveTarget 
     extract::CreatePageLists(m_lists);
 }
 
+std::string CannotLoadText(const std::string& address, int httpStatus) {
+    std::string text = "cannot load " + TerminalAddress(address);
+    if (httpStatus > 0)
+        text += " (HTTP " + std::to_string(httpStatus) + ")";
+    return text;
+}
+
 void PageRun::start() {
     const std::string address = core::NormaliseTypedAddress(m_address).address;
     try {
         m_page.load(address, [this, address](bool loaded) {
             if (!loaded)
-                return end(kCannotRead, "cannot load " + address);
+                return end(kCannotRead, CannotLoadText(address, m_page.view().lastErrorStatus()));
             m_extractor.start(DocKindOf(m_request.kind));
         });
     } catch (const std::exception& e) {

@@ -42,6 +42,8 @@ std::vector<std::string> ItemsOf(const extract::PageLists& lists, ExtractKind ki
 
 // A save's outcome as the line the command line prints.
 std::string OutcomeText(const save::SaveOutcome& outcome, bool json);
+// Why a page did not load, with the HTTP status it came with (0 for none).
+std::string CannotLoadText(const std::string& address, int httpStatus);
 // The word a save's outcome is printed with: saved, same, skipped or failed.
 const char* StatusName(save::SaveOutcome::Kind kind);
 

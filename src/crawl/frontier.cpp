@@ -75,6 +75,12 @@ std::optional<CrawlClock::time_point> CrawlFrontier::nextStart() const {
     return soonest;
 }
 
+void CrawlFrontier::holdHost(const std::string& host, CrawlClock::time_point until) {
+    auto [free, added] = m_hostFreeAt.try_emplace(host, until);
+    if (!added && free->second < until)
+        free->second = until;
+}
+
 void CrawlFrontier::finished(const CrawlPage& page) {
     const std::string host = HostOf(page.address);
     if (auto it = m_runningOnHost.find(host); it != m_runningOnHost.end() && it->second > 0)

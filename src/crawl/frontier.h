@@ -53,6 +53,9 @@ public:
     std::optional<CrawlPage> take(CrawlClock::time_point now);
     // When take() may give a page that it cannot give now, if ever.
     std::optional<CrawlClock::time_point> nextStart() const;
+    // No page of the host starts before `until` (a later start already set stays): its server
+    // said it was busy.
+    void holdHost(const std::string& host, CrawlClock::time_point until);
     // A page taken has ended, however it went.
     void finished(const CrawlPage& page);
 

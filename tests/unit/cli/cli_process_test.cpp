@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/prctl.h>
+#include <tuple>
 #include <unistd.h>
 
 using pg::testing::ChildProcess;
@@ -127,6 +130,33 @@ TEST_F(CliProcessTest, aPageThatCannotBeLoadedExitsOne) {
     EXPECT_EQ(run.wait(), 1);
     EXPECT_NE(run.err().find("cannot load"), std::string::npos);
     EXPECT_EQ(run.out(), "");
+}
+
+// A page that answers "busy" is asked again after 1, 2 and 4 s, and then fails with the status
+// it came with; a page that is not there is asked once.
+TEST_F(CliProcessTest, aBusyPageIsAskedAgainAndAFailedPageSaysItsStatus) {
+    std::mutex mutex;
+    std::map<std::string, int> asked;
+    server.server().Get(R"(/(busy|missing)\.html)",
+                        [&](const httplib::Request& req, httplib::Response& res) {
+                            std::lock_guard lock(mutex);
+                            ++asked[req.matches[1].str()];
+                            res.status = req.matches[1].str() == "busy" ? 503 : 404;
+                            res.set_content("<p>not now</p>", "text/html");
+                        });
+    server.start();
+    for (const auto& [page, status, times] :
+         {std::tuple<std::string, std::string, int>{"missing", "404", 1}, {"busy", "503", 4}}) {
+        SCOPED_TRACE(page);
+        const std::string url = server.url("/" + page + ".html");
+        ChildProcess run(kProgram, {"extract", "pictures", url, "--timeout", "60"}, environment());
+        EXPECT_EQ(run.wait(), 1);
+        EXPECT_NE(run.err().find("cannot load " + url + " (HTTP " + status + ")"),
+                  std::string::npos)
+            << run.err();
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(asked[page], times);
+    }
 }
 
 TEST_F(CliProcessTest, theTimeoutEndsARunAgainstAServerThatNeverAnswers) {
