@@ -72,6 +72,7 @@ PageView::PageView(QWidget* parent, const core::Clock& clock)
                     complete(ok);
             });
     m_busyWait.setSingleShot(true);
+    m_busyWait.setTimerType(Qt::PreciseTimer); // as the host is held for the same wait
     connect(&m_busyWait, &QTimer::timeout, this, [this] {
         beginLoad();
         load(m_asked);
@@ -83,8 +84,8 @@ bool PageView::tryAgainLater() {
         m_busyRetries >= platform::BusyHosts::kMaxRetries || m_asked.isEmpty())
         return false;
     const auto wait = platform::BusyHosts::WaitBefore(++m_busyRetries, std::nullopt);
-    qCInfo(lcWebView) << "busy server" << m_lastErrorStatus << "for" << m_asked << "; again in"
-                      << wait.count() << "ms";
+    qCDebug(lcWebView) << "busy server" << m_lastErrorStatus << "for" << m_asked << "; again in"
+                       << wait.count() << "ms";
     if (m_busyWaiting)
         m_busyWaiting(m_asked.toString(QUrl::FullyEncoded).toStdString(), wait);
     m_busyWait.start(static_cast<int>(wait.count()));

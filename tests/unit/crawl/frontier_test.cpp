@@ -63,6 +63,21 @@ TEST(FrontierTest, twoPagesOfAHostAtOnceWithAPauseBetweenStarts) {
     EXPECT_EQ(frontier.take(t0 + 2s)->address, "http://a.test/3");
 }
 
+TEST(FrontierTest, aBusyHostIsHeldWhileOthersGoOn) {
+    CrawlFrontier frontier(Limits(5, 100, 100ms));
+    for (const char* page : {"http://a.test/1", "http://a.test/2", "http://b.test/1"})
+        frontier.offer({page, 0});
+    const CrawlClock::time_point t0{};
+    const auto busy = frontier.take(t0);
+    ASSERT_TRUE(busy);
+    frontier.holdHost("a.test", t0 + 2s);
+    frontier.holdHost("a.test", t0 + 1s); // a shorter hold leaves the longer one
+    EXPECT_EQ(frontier.take(t0 + 1s)->address, "http://b.test/1");
+    EXPECT_FALSE(frontier.take(t0 + 1999ms));
+    EXPECT_EQ(frontier.nextStart(), t0 + 2s);
+    EXPECT_EQ(frontier.take(t0 + 2s)->address, "http://a.test/2");
+}
+
 TEST(FrontierTest, stopsAtMaxPagesCountingEarlierRuns) {
     CrawlFrontier frontier(Limits(5, 3));
     frontier.markDone("http://a.test/0");
