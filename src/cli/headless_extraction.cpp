@@ -9,6 +9,7 @@
 #include "cli/page_run.h"
 #include "cli/page_slots.h"
 #include "cli/status_line.h"
+#include "cli/stderr_sieve.h"
 #include "cli/terminal_text.h"
 #include "platform/app_paths.h"
 #include "platform/file_io.h"
@@ -23,6 +24,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -244,6 +246,10 @@ template <typename Run> int RunInEventLoop(QApplication& application, Run& run) 
 int RunHeadlessExtraction(const ExtractRequest& request, std::ostream& out, std::ostream& err,
                           bool showProgress) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Before the engine, whose helpers inherit standard error; it goes after them.
+    std::optional<StderrSieve> sieve;
+    if (!request.verbose)
+        sieve.emplace();
     QuietenEngine(request.verbose);
     browser::ShareRendererPerSite();
     static int argc = 1;

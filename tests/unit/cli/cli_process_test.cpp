@@ -5,6 +5,7 @@
 #include "support/silent_server.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
+#include "support/tiny_png.h"
 
 #include <filesystem>
 #include <fstream>
@@ -157,6 +158,26 @@ TEST_F(CliProcessTest, aBusyPageIsAskedAgainAndAFailedPageSaysItsStatus) {
         std::lock_guard lock(mutex);
         EXPECT_EQ(asked[page], times);
     }
+}
+
+// A picture the engine decodes with a warning: the run says nothing on standard error, but its
+// own failures still get there.
+TEST_F(CliProcessTest, theEnginesPictureWarningsStayOffStandardError) {
+    // A PNG whose colour profile chunk is too short: libpng warns and decodes it anyway.
+    const std::string png = pg::testing::TinyPngWithChunk("iCCP", std::string("x\0\0", 3));
+    ServeText(server.server(), "/warned.png", png, "image/png");
+    const std::string page = servePage("<img src=warned.png><img src=missing.png>");
+    ChildProcess run(kProgram, {"extract", "pictures", page, "--details"}, environment());
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_NE(run.out().find(server.url("/warned.png") + "\tok"), std::string::npos) << run.out();
+    EXPECT_EQ(run.err().find("libpng"), std::string::npos) << run.err();
+
+    ChildProcess save(kProgram, {"save", "pictures", page, "--folder", home.slashed() + "web"},
+                      environment());
+    EXPECT_EQ(save.wait(), 3);
+    EXPECT_EQ(save.err().find("libpng"), std::string::npos) << save.err();
+    EXPECT_NE(save.out().find("failed\t" + server.url("/missing.png")), std::string::npos)
+        << save.out();
 }
 
 TEST_F(CliProcessTest, theTimeoutEndsARunAgainstAServerThatNeverAnswers) {
