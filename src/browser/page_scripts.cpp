@@ -26,32 +26,57 @@ std::vector<std::string> StringList(const QVariant& value) {
 
 } // namespace
 
-QString ReadDocumentScript() {
+QString ReadDocumentScript(const ReadLimits& limits) {
     return QStringLiteral(R"JS(
 (function () {
   var d = document;
-  var r = { hasBody: false, source: '', title: '', text: '', links: [], frameTree: null };
+  var r = { hasBody: false, source: '', title: '', text: '', links: [], frameTree: null,
+            cut: [] };
+  // What is handed back is held to what the program can take in one answer: the first part
+  // of a text, and addresses while their room lasts; what was cut is named.
+  var room = %1;
+  function cut(what) { if (r.cut.indexOf(what) < 0) r.cut.push(what); }
+  function head(text, max, what) {
+    if (text.length <= max) return text;
+    cut(what);
+    return text.slice(0, max);
+  }
+  // Whether an address fits in the room left, taking its room when it does.
+  function fits(url, what) {
+    if (url.length > room) { cut(what); room = 0; return false; }
+    room -= url.length;
+    return true;
+  }
   if (d.body) {
     var root = d.body;
     while (root.parentElement) root = root.parentElement;
     r.hasBody = true;
-    r.source = root.outerHTML;
-    r.title = d.title || '';
-    r.text = d.body.innerText || '';
+    r.source = head(root.outerHTML, %2, 'source');
+    r.title = head(d.title || '', 4096, 'title');
+    r.text = head(d.body.innerText || '', %3, 'text');
   }
   try {
-    for (var i = 0; i < d.links.length; i++) r.links.push(String(d.links[i].href));
+    for (var i = 0; i < d.links.length; i++) {
+      var href = String(d.links[i].href);
+      if (r.links.length >= %4) { cut('links'); break; }
+      if (!fits(href, 'links')) break;
+      r.links.push(href);
+    }
   } catch (e) {}
   // The live document's pictures, movies and style sheets, in document order.
   function documentPass(top, r) {
-    var limit = 50000;
-    function list() { return { items: [], seen: new Set() }; }
-    var pictures = list(), flash = list(), sheets = list();
+    var limit = %4;
+    function list(what) { return { items: [], seen: new Set(), what: what }; }
+    var pictures = list('pictures'), flash = list('flash'), sheets = list('sheets');
     function add(l, doc, value) {
-      if (!value || l.items.length >= limit) return;
+      if (!value) return;
       var url;
       try { url = new URL(value, doc.baseURI).href; } catch (e) { return; }
-      if (!l.seen.has(url)) { l.seen.add(url); l.items.push(url); }
+      if (l.seen.has(url)) return;
+      if (l.items.length >= limit) { cut(l.what); return; }
+      if (!fits(url, l.what)) return;
+      l.seen.add(url);
+      l.items.push(url);
     }
     var groups = [];
     function candidates(doc, srcset, group) {
@@ -74,7 +99,12 @@ QString ReadDocumentScript() {
           candidates(doc, s.getAttribute('srcset'), group);
         });
       group = group.filter(function (u, i) { return group.indexOf(u) === i; });
-      if (group.length > 1 && groups.length < 5000) groups.push(group);
+      if (group.length < 2) return;
+      if (groups.length >= 5000) { cut('groups'); return; }
+      var size = group.reduce(function (n, u) { return n + u.length; }, 0);
+      if (size > room) { cut('groups'); return; }
+      room -= size;
+      groups.push(group);
     }
     var props = ['background-image', 'border-image-source', 'list-style-image', 'content'];
     function styles(doc, el) {
@@ -174,7 +204,11 @@ QString ReadDocumentScript() {
   try { documentPass(d, r); } catch (e) {}
   return r;
 })()
-)JS");
+)JS")
+        .arg(limits.addressChars)
+        .arg(limits.sourceChars)
+        .arg(limits.textChars)
+        .arg(limits.addresses);
 }
 
 extract::PageSnapshot DecodeDocument(const QVariant& answer, extract::PageSnapshot base) {
@@ -193,6 +227,7 @@ extract::PageSnapshot DecodeDocument(const QVariant& answer, extract::PageSnapsh
     snapshot.documentStyleSheets = StringList(map.value("sheets"));
     for (const QVariant& group : map.value("groups").toList())
         snapshot.pictureGroups.push_back(StringList(group));
+    snapshot.cut = StringList(map.value("cut"));
     return snapshot;
 }
 

@@ -31,12 +31,23 @@ QString CellDetailsScript(const std::vector<CellDetails>& cells);
 // report is parsed, so nothing moves when the details come in.
 QString CellDetailsPlacesScript();
 
-// Returns {hasBody, source, title, text, links, frameTree, pictures, flash, sheets} of the
-// document: the root element's markup (climbing from the body, so a frameset page works too),
-// the title and the body text, the link addresses, the tree of frame documents (a frame of
-// another origin gives the address of its element; its own frames cannot be reached), and
-// what the live document and its same-origin frames show: pictures, Flash movies, style sheets.
-QString ReadDocumentScript();
+// What one read of a document hands back at the most: the first characters of its markup and
+// text, and addresses (links, pictures, movies, style sheets, srcset candidates) while they
+// fit, so a huge page answers with what fits instead of not at all.
+struct ReadLimits {
+    int sourceChars = 16 * 1024 * 1024;
+    int textChars = 8 * 1024 * 1024;
+    int addressChars = 8 * 1024 * 1024; // all addresses together
+    int addresses = 50000;              // of each list
+};
+
+// Returns {hasBody, source, title, text, links, frameTree, pictures, flash, sheets, groups,
+// cut} of the document (`cut` names what held more than is handed back): the root element's markup
+// (climbing from the body, so a frameset page works too), the title and the body text, the link
+// addresses, the tree of frame documents (a frame of another origin gives the address of its
+// element; its own frames cannot be reached), and what the live document and its same-origin frames
+// show: pictures, Flash movies, style sheets.
+QString ReadDocumentScript(const ReadLimits& limits = {});
 // The snapshot its answer gives: `base` (the address, and what a page that did not answer
 // shows) with what the document said.
 extract::PageSnapshot DecodeDocument(const QVariant& answer, extract::PageSnapshot base);

@@ -208,7 +208,7 @@ void PageView::readDocument(std::function<void(const extract::PageSnapshot&)> do
     unanswered.unreadable = true;
     QTimer::singleShot(m_readTimeoutMs, this, [finish, unanswered] { finish(unanswered); });
     QPointer<PageView> self(this);
-    page()->runJavaScript(ReadDocumentScript(), QWebEngineScript::ApplicationWorld,
+    page()->runJavaScript(ReadDocumentScript(m_readLimits), QWebEngineScript::ApplicationWorld,
                           [self, finish, empty](const QVariant& result) {
                               if (!self)
                                   return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/load_watcher.h"
+#include "browser/page_scripts.h"
 #include "extract/web_view.h"
 
 #include <QTemporaryFile>
@@ -59,6 +60,8 @@ public:
     static constexpr int kLoadGraceMs = 10000;
 
     void setReadTimeout(int ms) { m_readTimeoutMs = ms; }
+    // How much of a document readDocument hands back at the most.
+    void setReadLimits(const ReadLimits& limits) { m_readLimits = limits; }
     void setLoadGrace(int ms) { m_watcher.setGrace(ms); }
     // Where the page's alerts go; without a handler they are dismissed.
     void setAlertHandler(std::function<void(const std::string& text)> handler) {
@@ -86,6 +89,7 @@ private:
     unsigned m_load = 0; // counts loads, so a late answer about an older one is dropped
     LoadWatcher m_watcher;
     int m_readTimeoutMs = kReadTimeoutMs;
+    ReadLimits m_readLimits;
     std::function<void(const std::string&)> m_alertHandler;
 };
 

@@ -7,6 +7,10 @@
 #include "extract/report_pages.h"
 #include "extract/scanners.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace pg::extract {
 
 namespace {
@@ -68,6 +72,34 @@ void ExtractFlash(const PageSnapshot& page, PageLists& lists, const HarvestServi
     result.report = ComposeFlashReport(lists);
 }
 
+// The parts of a page read in part that the kind's list is made of, in words.
+std::vector<std::pair<const char*, const char*>> PartsOf(DocKind kind) {
+    switch (kind) {
+    case DocKind::Text:
+        return {{"text", "text"}};
+    case DocKind::Pictures:
+        return {{"source", "markup"}, {"pictures", "pictures"}, {"groups", "picture sizes"}};
+    case DocKind::Flash:
+        return {{"source", "markup"}, {"flash", "Flash movies"}};
+    case DocKind::StyleSheets:
+        return {{"source", "markup"}, {"sheets", "style sheets"}};
+    case DocKind::Other:
+        return {{"links", "links"}};
+    default:
+        return {};
+    }
+}
+
+// A page too large to be read whole is listed as far as it was read, and says so.
+void NameWhatWasCut(DocKind kind, const PageSnapshot& page, ExtractionResult& result) {
+    for (const auto& [part, words] : PartsOf(kind)) {
+        if (std::find(page.cut.begin(), page.cut.end(), part) != page.cut.end())
+            result.failures.push_back(
+                {page.url, std::string("the page holds more ") + words +
+                               " than one read of it can take; what fits is listed"});
+    }
+}
+
 } // namespace
 
 int ProgressSteps(DocKind kind, const PageSnapshot& page) {
@@ -111,6 +143,7 @@ ExtractionResult RunExtraction(DocKind kind, const PageSnapshot& page, PageLists
     default:
         break;
     }
+    NameWhatWasCut(kind, page, result);
     return result;
 }
 

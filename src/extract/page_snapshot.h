@@ -35,6 +35,9 @@ struct PageSnapshot {
     // The candidates of each srcset or <picture> that offers more than one: sizes of one
     // picture, as absolute addresses.
     std::vector<std::vector<std::string>> pictureGroups;
+    // What the document held more of than is handed over ("source", "text", "links",
+    // "pictures", "flash", "sheets", "groups"): the first part of each is there.
+    std::vector<std::string> cut;
 };
 
 } // namespace pg::extract

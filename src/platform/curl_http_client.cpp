@@ -308,6 +308,9 @@ HttpResponse CurlHttpClient::doGet(const std::string& url, const FetchPolicy& po
         request.sendBodyTo(AppendToText, &sink, policy.maxTextBytes, &sink.tooLarge);
         request.perform(url);
         response.contentType = request.contentType();
+        // The body grew by doubling; a page's harvest keeps many, so each keeps only its size.
+        if (response.body.capacity() - response.body.size() > response.body.size() / 8)
+            response.body.shrink_to_fit();
         return response;
     });
 }

@@ -1,5 +1,8 @@
 #include "extract/error_page.h"
+#include "extract/extraction.h"
 #include "extract/frame_list.h"
+#include "extract/page_lists.h"
+#include "support/fake_http.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +58,35 @@ TEST(IsErrorPage, markersAndFailedLoads) {
     for (const auto& [body, expected] : cases)
         EXPECT_EQ(IsErrorPage(body, false), expected) << body;
     EXPECT_TRUE(IsErrorPage("<body>fine</body>", true));
+}
+
+// A page the browser could hand over only in part is listed as far as it was read, and the
+// kinds made of the cut parts say so; the others do not.
+TEST(RunExtraction, aPageReadInPartIsListedAsFarAsItWasReadAndSaysSo) {
+    PageSnapshot page;
+    page.url = "http://e.test/";
+    page.hasBody = true;
+    page.source = "<img src=a.png>";
+    page.bodyText = "words";
+    page.frameTree = {true, page.url, {}};
+    page.documentPictures = {"http://e.test/b.png"};
+    page.cut = {"pictures", "links"};
+    pg::testing::FakeHttp http;
+    HarvestServices services;
+    services.http = &http;
+    const std::string picturesCut =
+        "the page holds more pictures than one read of it can take; what fits is listed";
+    const std::string linksCut =
+        "the page holds more links than one read of it can take; what fits is listed";
+
+    PageLists lists;
+    CreatePageLists(lists);
+    auto result = RunExtraction(DocKind::Pictures, page, lists, services);
+    EXPECT_EQ(result.failures, (std::vector<FetchFailure>{{page.url, picturesCut}}));
+    EXPECT_EQ(lists.PictureList->entries(),
+              (Strings{"http://e.test/a.png", "http://e.test/b.png"}));
+
+    EXPECT_EQ(RunExtraction(DocKind::Other, page, lists, services).failures,
+              (std::vector<FetchFailure>{{page.url, linksCut}}));
+    EXPECT_TRUE(RunExtraction(DocKind::Text, page, lists, services).failures.empty());
 }
