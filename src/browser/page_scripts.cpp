@@ -162,8 +162,14 @@ QString ReadDocumentScript(const ReadLimits& limits) {
         var rules = null;
         try { rules = sheet.cssRules; } catch (e) { rules = null; } // another origin's
         if (!rules) continue;
-        for (var k = 0; k < rules.length; k++)
-          if (rules[k].styleSheet) sheetsOf(doc, [rules[k].styleSheet]);
+        // Imports come before every other rule but layer statements, so the walk ends at the
+        // first other rule: a huge sheet's rules are never all made into objects.
+        for (var k = 0; k < rules.length; k++) {
+          var rule = rules[k];
+          if (rule.styleSheet) sheetsOf(doc, [rule.styleSheet]);
+          else if (!(typeof CSSLayerStatementRule !== 'undefined' &&
+                     rule instanceof CSSLayerStatementRule)) break;
+        }
       }
     }
     function each(doc) {

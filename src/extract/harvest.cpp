@@ -30,11 +30,36 @@ platform::FetchPolicy PolicyFor(const PageSnapshot& page, const HarvestServices&
 
 using Fetched = core::Outcome<platform::HttpResponse>;
 
-// Fetches every address not in the cache yet, several at a time, into the cache. The answers
-// stay there, in one copy each; the results point at them, in address order.
 // The document that asks for an address, for its Referer.
 using SourceOf = std::function<std::string(const std::string& address)>;
 
+// Fetches one address as a harvest does: for its document (`sourceOf`), as a frame's document
+// when `frame`, else as the policy says. Throws FetchError.
+platform::HttpResponse Fetch(const std::string& address, const platform::FetchPolicy& policy,
+                             const HarvestServices& services, const SourceOf& sourceOf,
+                             bool frame) {
+    platform::FetchPolicy asked = sourceOf ? policy.madeFor(sourceOf(address), address) : policy;
+    if (frame)
+        asked.kind = platform::FetchKind::Document;
+    return services.http->get(address, asked, services.stop);
+}
+
+// The same, as an outcome: for an address fetched when its turn comes.
+Fetched FetchNow(const std::string& address, const platform::FetchPolicy& policy,
+                 const HarvestServices& services, const SourceOf& sourceOf, bool frame = false) {
+    Fetched outcome;
+    try {
+        outcome.value = Fetch(address, policy, services, sourceOf, frame);
+    } catch (const std::exception& e) {
+        outcome.error = e.what();
+    }
+    return outcome;
+}
+
+// Fetches every address not in the cache yet, several at a time, into the cache, while the
+// answers it keeps stay under the page's total; the results point at them, in address order.
+// An address past the total is not fetched ahead: its result is null, and it is fetched when
+// its turn comes, then let go.
 // `frames`, when given, names the addresses among them that are frames: fetched as documents,
 // the rest as style sheets.
 std::vector<const Fetched*> FetchAll(const std::vector<std::string>& addresses,
@@ -52,28 +77,29 @@ std::vector<const Fetched*> FetchAll(const std::vector<std::string>& addresses,
     for (const auto& [address, answer] : cache)
         kept += answer.value ? static_cast<long long>(answer.value->body.size()) : 0;
     std::atomic<long long> room = services.maxKeptBytes - kept;
+    std::vector<char> later(missing.size(), 0);
     auto fetched = core::ParallelMap<platform::HttpResponse>(
         missing.size(), services.parallel,
         [&](size_t i) {
-            platform::FetchPolicy asked =
-                sourceOf ? policy.madeFor(sourceOf(missing[i]), missing[i]) : policy;
-            if (frames && frames->count(missing[i]))
-                asked.kind = platform::FetchKind::Document;
-            platform::HttpResponse answer = services.http->get(missing[i], asked, services.stop);
-            if ((room -= static_cast<long long>(answer.body.size())) < 0)
-                throw platform::FetchError(missing[i] +
-                                           ": left out, as the page's style sheets "
-                                           "and frames pass " +
-                                           std::to_string(services.maxKeptBytes >> 20) +
-                                           " MiB together");
+            if (room.load() <= 0) {
+                later[i] = 1;
+                return platform::HttpResponse{};
+            }
+            platform::HttpResponse answer =
+                Fetch(missing[i], policy, services, sourceOf, frames && frames->count(missing[i]));
+            room -= static_cast<long long>(answer.body.size());
             return answer;
         },
         services.stop);
-    for (size_t i = 0; i < missing.size(); ++i)
-        cache[missing[i]] = std::move(fetched[i]);
+    for (size_t i = 0; i < missing.size(); ++i) {
+        if (!later[i])
+            cache[missing[i]] = std::move(fetched[i]);
+    }
     std::vector<const Fetched*> results;
-    for (const auto& address : addresses)
-        results.push_back(&cache.at(address));
+    for (const auto& address : addresses) {
+        const auto answer = cache.find(address);
+        results.push_back(answer == cache.end() ? nullptr : &answer->second);
+    }
     return results;
 }
 
@@ -152,17 +178,19 @@ void HarvestStyleSheets(const PageSnapshot& page, const HarvestServices& service
     std::unordered_map<std::string, std::string> importedBy;
     std::vector<std::string> level = doc.CssList->entries();
     for (int depth = 0; !level.empty(); ++depth) {
-        const auto fetched =
-            FetchAll(level, PolicyFor(page, services, platform::FetchKind::StyleSheet), services,
-                     CacheOf(services, local), [&](const std::string& sheet) {
-                         const auto importer = importedBy.find(sheet);
-                         return importer == importedBy.end() ? page.url : importer->second;
-                     });
+        const auto policy = PolicyFor(page, services, platform::FetchKind::StyleSheet);
+        const SourceOf sourceOf = [&](const std::string& sheet) {
+            const auto importer = importedBy.find(sheet);
+            return importer == importedBy.end() ? page.url : importer->second;
+        };
+        const auto fetched = FetchAll(level, policy, services, CacheOf(services, local), sourceOf);
         std::vector<std::string> imported;
         for (size_t i = 0; i < level.size(); ++i) {
             if (depth == 0)
                 Step(services); // the steps count the page's own sheets
-            auto lines = FetchedLines(level[i], *fetched[i], services);
+            const Fetched now =
+                fetched[i] ? Fetched{} : FetchNow(level[i], policy, services, sourceOf);
+            auto lines = FetchedLines(level[i], fetched[i] ? *fetched[i] : now, services);
             if (!lines)
                 continue; // a style sheet that could not be had adds nothing
             const bool local = IsFileAddress(level[i]);
@@ -188,16 +216,18 @@ template <class Scan>
 void HarvestFrames(const PageSnapshot& page, const HarvestServices& services, Scan&& scan) {
     const std::vector<std::string> frames = FramesToFetch(page);
     FetchCache local;
-    const auto fetched =
-        FetchAll(frames, PolicyFor(page, services, platform::FetchKind::Document), services,
-                 CacheOf(services, local), [&](const std::string&) { return page.url; });
+    const auto policy = PolicyFor(page, services, platform::FetchKind::Document);
+    const SourceOf sourceOf = [&](const std::string&) { return page.url; };
+    const auto fetched = FetchAll(frames, policy, services, CacheOf(services, local), sourceOf);
     for (size_t i = 0; i < frames.size(); ++i) {
-        if (!fetched[i]->value) {
-            Fail(services, frames[i], fetched[i]->error);
+        const Fetched now =
+            fetched[i] ? Fetched{} : FetchNow(frames[i], policy, services, sourceOf);
+        const Fetched& answer = fetched[i] ? *fetched[i] : now;
+        if (!answer.value) {
+            Fail(services, frames[i], answer.error);
             continue; // a frame that did not answer is skipped
         }
-        scan(core::DecodeFetchedText(fetched[i]->value->body, fetched[i]->value->contentType),
-             frames[i]);
+        scan(core::DecodeFetchedText(answer.value->body, answer.value->contentType), frames[i]);
     }
 }
 
@@ -247,17 +277,20 @@ std::optional<std::string> SaveStyleSheets(const PageSnapshot& page,
         }
     }
     const std::vector<std::string> sheets = doc.CssList->entries();
-    FetchCache local;
-    const auto fetched =
-        FetchAll(sheets, PolicyFor(page, services, platform::FetchKind::StyleSheet), services,
-                 CacheOf(services, local), [&](const std::string&) { return page.url; });
     if (services.pictureFolder.empty()) {
         for (const auto& sheet : sheets)
             Fail(services, sheet, "there is no picture folder to save into");
     } else {
+        FetchCache local;
+        const auto policy = PolicyFor(page, services, platform::FetchKind::StyleSheet);
+        const SourceOf sourceOf = [&](const std::string&) { return page.url; };
+        const auto fetched = FetchAll(sheets, policy, services, CacheOf(services, local), sourceOf);
         platform::FolderContents folder(platform::EnsureFolder(services.pictureFolder));
-        for (size_t i = 0; i < sheets.size(); ++i)
-            SaveFetched(sheets[i], *fetched[i], services, folder);
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            const Fetched now =
+                fetched[i] ? Fetched{} : FetchNow(sheets[i], policy, services, sourceOf);
+            SaveFetched(sheets[i], fetched[i] ? *fetched[i] : now, services, folder);
+        }
     }
     return core::ReplaceAll(kStyleSheetsSavedMessage, "%s", doc.CssList->text());
 }

@@ -46,9 +46,10 @@ struct HarvestServices {
     // After the text scans, what the live document shows is added too; off, the scans alone
     // fill the lists.
     bool documentPass = true;
-    // The style sheets and frames one page's harvest keeps, all told; those past it are left
-    // out and noted as failures, so a page of many huge sheets cannot take all memory.
-    long long maxKeptBytes = 256LL * 1024 * 1024;
+    // The style sheets and frames one page's harvest fetches ahead and keeps, all told; those
+    // past it are fetched one at a time when their turn comes and let go once read, so a page
+    // of many huge sheets is read whole without holding them all.
+    long long maxKeptBytes = 64LL * 1024 * 1024;
 };
 
 // Fetches the page's style sheets and frames together, several at a time, into the services'

@@ -225,21 +225,27 @@ TEST(Harvest, prefetchedStyleSheetsAndFramesAreFetchedOnceAndGiveTheSameLists) {
 }
 
 // A page's style sheets and frames are kept up to a total; the rest are left out and named.
-TEST(Harvest, sheetsPastTheTotalAreLeftOutAndNamed) {
+// Sheets past the total a page keeps are still read, each when its turn comes, and not kept.
+TEST(Harvest, sheetsPastTheTotalAreReadInTurnAndNotKept) {
     Harness h;
     const std::string sheet = "a{background:url(x.gif)}" + std::string(40, ' ');
     h.fake.serve("http://e.org/1.css", sheet);
     h.fake.serve("http://e.org/2.css", "b{background:url(y.gif)}" + std::string(40, ' '));
-    const auto page = Page("http://e.org/index.html", "<link href=1.css><link href=2.css>");
+    h.fake.serve("http://e.org/3.css", "c{background:url(z.gif)}");
+    const auto page =
+        Page("http://e.org/index.html", "<link href=1.css><link href=2.css><link href=3.css>");
     std::vector<FetchFailure> failures;
+    FetchCache cache;
     auto services = h.services(h.fake, 1);
-    services.maxKeptBytes = static_cast<long long>(sheet.size()) + 10;
+    services.maxKeptBytes = static_cast<long long>(sheet.size()) - 1;
     services.failures = &failures;
+    services.cache = &cache;
     HarvestStyleSheetPictures(page, services, h.doc);
-    EXPECT_EQ(h.doc.PictureList->entries(), (Strings{"http://e.org/x.gif"}));
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].address, "http://e.org/2.css");
-    EXPECT_NE(failures[0].reason.find("left out"), std::string::npos) << failures[0].reason;
+    EXPECT_EQ(h.doc.PictureList->entries(),
+              (Strings{"http://e.org/x.gif", "http://e.org/y.gif", "http://e.org/z.gif"}));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(cache.size(), 1u) << "only the first sheet fits the total";
+    EXPECT_EQ(cache.count("http://e.org/1.css"), 1u);
 }
 
 // The style-sheet kind saves as every save does: the user's own file of a sheet's name stays,
