@@ -29,6 +29,7 @@ using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 struct TextSink {
     std::string* body;
     long long limit;
+    CURL* handle = nullptr; // for the length the answer announces
     bool tooLarge = false;
 };
 
@@ -39,6 +40,14 @@ size_t AppendToText(char* data, size_t size, size_t count, void* target) {
         sink->tooLarge = true;
         return 0; // libcurl ends the transfer
     }
+    // A body of the length announced, no more than the limit, is one block from the start:
+    // large ones do not grow by doubling, leaving their earlier blocks behind.
+    curl_off_t announced = -1;
+    if (sink->body->empty() && sink->handle &&
+        curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
+            CURLE_OK &&
+        announced > 0)
+        sink->body->reserve(static_cast<size_t>(std::min<long long>(announced, sink->limit)));
     sink->body->append(data, bytes);
     return bytes;
 }
@@ -304,7 +313,7 @@ HttpResponse CurlHttpClient::doGet(const std::string& url, const FetchPolicy& po
     return withRetries(url, stop, [&] {
         Request request(url, policy, m_identity, m_cookies, stop);
         HttpResponse response;
-        TextSink sink{&response.body, policy.maxTextBytes};
+        TextSink sink{&response.body, policy.maxTextBytes, request.handle.get()};
         request.sendBodyTo(AppendToText, &sink, policy.maxTextBytes, &sink.tooLarge);
         request.perform(url);
         response.contentType = request.contentType();
