@@ -11,6 +11,7 @@
 #include "platform/app_paths.h"
 #include "platform/file_io.h"
 #include "platform/qt_post.h"
+#include "platform/url_check.h"
 #include "save/batch_saver.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,7 @@ constexpr const char* kProductToken = "pagegleaner";
 std::chrono::milliseconds DelayFor(const CrawlOptions& options, const std::string& host) {
     if (options.delayMs)
         return std::chrono::milliseconds(*options.delayMs);
-    return std::chrono::milliseconds(crawl::IsLoopbackHost(host) ? 0 : 500);
+    return std::chrono::milliseconds(platform::IsLoopbackHost(host) ? 0 : 500);
 }
 
 // `crawlDelays`: by host, what robots.txt files ask for; read when a page is taken.
@@ -200,7 +201,7 @@ void CrawlRun::fetchRobots(const std::string& origin) {
         return;
     job = std::make_unique<core::BackgroundJob>();
     platform::FetchPolicy policy;
-    policy.allowLoopback = crawl::IsLoopbackHost(crawl::HostOf(origin));
+    policy.allowLoopback = platform::IsLoopbackHost(crawl::HostOf(origin));
     // No longer than a page may take.
     policy.deadlineMs = std::min(30000L, m_request.timeoutSeconds * 1000L);
     policy.connectTimeoutMs = std::min(policy.connectTimeoutMs, policy.deadlineMs);

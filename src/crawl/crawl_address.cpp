@@ -97,10 +97,6 @@ std::string PathAndQueryOf(const std::string& address) {
     return path;
 }
 
-bool IsLoopbackHost(std::string_view host) {
-    return host == "localhost" || host == "[::1]" || host == "::1" || host.starts_with("127.");
-}
-
 std::optional<CrawlScope> CrawlScopeNamed(std::string_view name) {
     if (name == "host")
         return CrawlScope::Host;

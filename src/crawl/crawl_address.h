@@ -23,9 +23,6 @@ std::string OriginOf(const std::string& address);
 // "/path?query" of an address, as robots.txt rules are matched against.
 std::string PathAndQueryOf(const std::string& address);
 
-// Whether the host is this machine's own (localhost, 127.0.0.0/8, ::1).
-bool IsLoopbackHost(std::string_view host);
-
 enum class CrawlScope {
     Host, // the start page's host
     Site, // the start page's registrable domain, any host under it

@@ -37,7 +37,11 @@ bool IsWellFormedUrl(const std::string& address) {
     return ParsedUrl(address) != nullptr;
 }
 
-bool IsLoopbackHost(const std::string& host) {
+bool IsLoopbackHost(const std::string& written) {
+    // An IPv6 literal is written in brackets in an address.
+    const std::string host = written.size() > 2 && written.front() == '[' && written.back() == ']'
+                                 ? written.substr(1, written.size() - 2)
+                                 : written;
     if (host == "localhost" || host.ends_with(".localhost") || host == "::1" || host == "::" ||
         host == "0.0.0.0")
         return true;

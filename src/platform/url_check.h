@@ -18,8 +18,8 @@ std::string UrlHost(const std::string& address);
 // The scheme of a well-formed address, lower-cased; empty when it does not parse.
 std::string UrlScheme(const std::string& address);
 
-// Whether a host (as UrlHost gives it) names this machine: "localhost" and its subdomains,
-// 127.0.0.0/8, 0.0.0.0, "::1" and "::".
+// Whether a host (as UrlHost gives it, or in brackets as an address writes an IPv6 literal)
+// names this machine: "localhost" and its subdomains, 127.0.0.0/8, 0.0.0.0, "::1" and "::".
 bool IsLoopbackHost(const std::string& host);
 
 // The Referer a browser sends, under its default policy (strict-origin-when-cross-origin),

@@ -288,10 +288,10 @@ TEST_F(HostileHttpTest, aPublicPagesFetchesNeverReachThisMachinesOwnServers) {
 
 TEST(LoopbackTest, hostsAndAddressesOfThisMachine) {
     for (const char* host :
-         {"localhost", "a.localhost", "127.0.0.1", "127.8.9.10", "::1", "::", "0.0.0.0"})
+         {"localhost", "a.localhost", "127.0.0.1", "127.8.9.10", "::1", "[::1]", "::", "0.0.0.0"})
         EXPECT_TRUE(pg::platform::IsLoopbackHost(host)) << host;
-    for (const char* host :
-         {"example.org", "128.0.0.1", "10.0.0.1", "localhost.example.org", "::2", ""})
+    for (const char* host : {"example.org", "128.0.0.1", "10.0.0.1", "localhost.example.org",
+                             "127.example.com", "127.0.0.1.example.com", "::2", "[::2]", "[]", ""})
         EXPECT_FALSE(pg::platform::IsLoopbackHost(host)) << host;
     const auto v4 = [](const char* text) {
         sockaddr_in a{};
