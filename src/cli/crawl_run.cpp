@@ -88,7 +88,7 @@ void CrawlRun::start() {
     // A busy page is loaded again by its view; meanwhile no other page of its host starts.
     for (auto& slot : m_slots)
         slot->page.view().setBusyWaits([this](const std::string& address, auto wait) {
-            m_frontier.holdHost(crawl::HostOf(address), crawl::CrawlClock::now() + wait);
+            m_frontier.holdHost(platform::UrlHost(address), crawl::CrawlClock::now() + wait);
         });
     savePending();
     pump();
@@ -201,7 +201,7 @@ void CrawlRun::fetchRobots(const std::string& origin) {
         return;
     job = std::make_unique<core::BackgroundJob>();
     platform::FetchPolicy policy;
-    policy.allowLoopback = platform::IsLoopbackHost(crawl::HostOf(origin));
+    policy.allowLoopback = platform::IsLoopbackHost(platform::UrlHost(origin));
     // No longer than a page may take.
     policy.deadlineMs = std::min(30000L, m_request.timeoutSeconds * 1000L);
     policy.connectTimeoutMs = std::min(policy.connectTimeoutMs, policy.deadlineMs);
@@ -223,7 +223,7 @@ void CrawlRun::fetchRobots(const std::string& origin) {
         }
         post([this, origin, rules, unavailable] {
             if (const auto delay = rules.crawlDelay())
-                m_crawlDelays[crawl::HostOf(origin)] = *delay;
+                m_crawlDelays[platform::UrlHost(origin)] = *delay;
             m_robots.emplace(origin, rules);
             if (unavailable)
                 complain(origin + "/robots.txt",

@@ -3,6 +3,7 @@
 #include "core/percent_encoding.h"
 #include "core/text.h"
 #include "platform/site.h"
+#include "platform/url_check.h"
 
 #include <algorithm>
 #include <array>
@@ -71,11 +72,6 @@ std::optional<std::string> NormaliseCrawlAddress(std::string_view address) {
     return whole;
 }
 
-std::string HostOf(const std::string& address) {
-    const Url url = Parsed(address);
-    return url ? core::AsciiLower(Part(url.get(), CURLUPART_HOST).value_or("")) : std::string();
-}
-
 std::string OriginOf(const std::string& address) {
     const Url url = Parsed(address);
     if (!url)
@@ -108,8 +104,8 @@ std::optional<CrawlScope> CrawlScopeNamed(std::string_view name) {
 }
 
 bool InScope(CrawlScope scope, const std::string& start, const std::string& candidate) {
-    const std::string startHost = HostOf(start);
-    const std::string host = HostOf(candidate);
+    const std::string startHost = platform::UrlHost(start);
+    const std::string host = platform::UrlHost(candidate);
     switch (scope) {
     case CrawlScope::Host:
         return host == startHost;

@@ -14,9 +14,6 @@ namespace pg::crawl {
 // case. Nothing for an address that is not http or https, or not well formed.
 std::optional<std::string> NormaliseCrawlAddress(std::string_view address);
 
-// The host of a normalised address ("example.com", "[::1]").
-std::string HostOf(const std::string& address);
-
 // "scheme://host[:port]" of an address: what one robots.txt speaks for.
 std::string OriginOf(const std::string& address);
 

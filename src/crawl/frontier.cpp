@@ -1,6 +1,6 @@
 #include "crawl/frontier.h"
 
-#include "crawl/crawl_address.h"
+#include "platform/url_check.h"
 
 namespace pg::crawl {
 
@@ -13,7 +13,7 @@ bool CrawlFrontier::offer(const CrawlPage& page) {
     if (page.depth < 0 || page.depth > m_limits.maxDepth || m_seen.size() >= m_limits.maxKnown ||
         !m_seen.insert(page.address).second)
         return false;
-    const std::string host = HostOf(page.address);
+    const std::string host = platform::UrlHost(page.address);
     auto& queue = m_queues[host];
     if (queue.empty())
         m_heads.emplace(m_nextOrder, host);
@@ -82,7 +82,7 @@ void CrawlFrontier::holdHost(const std::string& host, CrawlClock::time_point unt
 }
 
 void CrawlFrontier::finished(const CrawlPage& page) {
-    const std::string host = HostOf(page.address);
+    const std::string host = platform::UrlHost(page.address);
     if (auto it = m_runningOnHost.find(host); it != m_runningOnHost.end() && it->second > 0)
         --it->second;
     if (m_running > 0)
