@@ -11,6 +11,7 @@
 #include "extract/url_resolution.h"
 #include "platform/file_io.h"
 #include "platform/netscape_cookies.h"
+#include "platform/url_check.h"
 
 #include <cerrno>
 #include <cstring>
@@ -115,7 +116,8 @@ std::string ReadHead(const std::string& file, std::istream& in, size_t limit) {
 void RunRobots(const RobotsRequest& request, std::istream& in, std::ostream& out) {
     const auto rules = crawl::RobotsRules::Parse(
         ReadHead(request.file, in, crawl::RobotsRules::kMaxBytes), request.agent);
-    out << (rules.allows(crawl::PathAndQueryOf(request.url)) ? "allowed" : "disallowed") << '\n';
+    out << (rules.allows(platform::UrlPathAndQuery(request.url)) ? "allowed" : "disallowed")
+        << '\n';
 }
 
 // The lines of a list of addresses, trimmed, blank ones left out.

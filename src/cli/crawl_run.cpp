@@ -148,7 +148,7 @@ void CrawlRun::pump() {
         std::optional<crawl::CrawlPage> page;
         // Pages whose host's robots.txt has come go first.
         for (auto it = m_waitingForRobots.begin(); it != m_waitingForRobots.end(); ++it) {
-            if (m_robots.count(crawl::OriginOf(it->address)) > 0) {
+            if (m_robots.count(platform::UrlOrigin(it->address)) > 0) {
                 page = *it;
                 m_waitingForRobots.erase(it);
                 break;
@@ -158,7 +158,7 @@ void CrawlRun::pump() {
             page = m_frontier.take(crawl::CrawlClock::now());
             if (!page)
                 break;
-            const std::string origin = crawl::OriginOf(page->address);
+            const std::string origin = platform::UrlOrigin(page->address);
             if (m_robots.count(origin) == 0) {
                 m_waitingForRobots.push_back(*page);
                 fetchRobots(origin);
@@ -234,8 +234,8 @@ void CrawlRun::fetchRobots(const std::string& origin) {
 }
 
 bool CrawlRun::allowedByRobots(const crawl::CrawlPage& page) const {
-    const auto rules = m_robots.find(crawl::OriginOf(page.address));
-    return rules == m_robots.end() || rules->second.allows(crawl::PathAndQueryOf(page.address));
+    const auto rules = m_robots.find(platform::UrlOrigin(page.address));
+    return rules == m_robots.end() || rules->second.allows(platform::UrlPathAndQuery(page.address));
 }
 
 void CrawlRun::startPage(Slot& slot, const crawl::CrawlPage& page) {

@@ -72,27 +72,6 @@ std::optional<std::string> NormaliseCrawlAddress(std::string_view address) {
     return whole;
 }
 
-std::string OriginOf(const std::string& address) {
-    const Url url = Parsed(address);
-    if (!url)
-        return {};
-    std::string origin = Part(url.get(), CURLUPART_SCHEME).value_or("") + "://" +
-                         core::AsciiLower(Part(url.get(), CURLUPART_HOST).value_or(""));
-    if (const auto port = Part(url.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT))
-        origin += ":" + *port;
-    return origin;
-}
-
-std::string PathAndQueryOf(const std::string& address) {
-    const Url url = Parsed(address);
-    if (!url)
-        return "/";
-    std::string path = Part(url.get(), CURLUPART_PATH).value_or("/");
-    if (const auto query = Part(url.get(), CURLUPART_QUERY))
-        path += "?" + *query;
-    return path;
-}
-
 std::optional<CrawlScope> CrawlScopeNamed(std::string_view name) {
     if (name == "host")
         return CrawlScope::Host;

@@ -14,12 +14,6 @@ namespace pg::crawl {
 // case. Nothing for an address that is not http or https, or not well formed.
 std::optional<std::string> NormaliseCrawlAddress(std::string_view address);
 
-// "scheme://host[:port]" of an address: what one robots.txt speaks for.
-std::string OriginOf(const std::string& address);
-
-// "/path?query" of an address, as robots.txt rules are matched against.
-std::string PathAndQueryOf(const std::string& address);
-
 enum class CrawlScope {
     Host, // the start page's host
     Site, // the start page's registrable domain, any host under it

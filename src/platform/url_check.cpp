@@ -108,4 +108,28 @@ std::string UrlScheme(const std::string& address) {
     return url ? core::AsciiLower(Part(url, CURLUPART_SCHEME)) : std::string();
 }
 
+std::string UrlOrigin(const std::string& address) {
+    const UrlHandle url = ParsedUrl(address);
+    if (!url)
+        return {};
+    // The host as an address writes it: an IPv6 literal keeps its brackets.
+    std::string origin = core::AsciiLower(Part(url, CURLUPART_SCHEME)) + "://" +
+                         core::AsciiLower(Part(url, CURLUPART_HOST));
+    if (const std::string port = Part(url, CURLUPART_PORT, CURLU_NO_DEFAULT_PORT); !port.empty())
+        origin += ":" + port;
+    return origin;
+}
+
+std::string UrlPathAndQuery(const std::string& address) {
+    const UrlHandle url = ParsedUrl(address);
+    if (!url)
+        return "/";
+    std::string path = Part(url, CURLUPART_PATH);
+    if (path.empty())
+        path = "/";
+    if (const std::string query = Part(url, CURLUPART_QUERY); !query.empty())
+        path += "?" + query;
+    return path;
+}
+
 } // namespace pg::platform

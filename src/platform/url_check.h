@@ -18,6 +18,14 @@ std::string UrlHost(const std::string& address);
 // The scheme of a well-formed address, lower-cased; empty when it does not parse.
 std::string UrlScheme(const std::string& address);
 
+// "scheme://host[:port]" of a well-formed address, the host lower-cased and a default port
+// left out: what one robots.txt speaks for. Empty when it does not parse.
+std::string UrlOrigin(const std::string& address);
+
+// "/path?query" of an address, as robots.txt rules are matched against; "/" when it has none
+// or does not parse.
+std::string UrlPathAndQuery(const std::string& address);
+
 // Whether a host (as UrlHost gives it, or in brackets as an address writes an IPv6 literal)
 // names this machine: "localhost" and its subdomains, 127.0.0.0/8, 0.0.0.0, "::1" and "::".
 bool IsLoopbackHost(const std::string& host);

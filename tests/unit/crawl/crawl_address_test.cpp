@@ -49,14 +49,6 @@ TEST(CrawlAddressTest, scopes) {
         EXPECT_EQ(InScope(c.scope, start, c.candidate), c.in) << c.candidate;
 }
 
-TEST(CrawlAddressTest, originsAndPathsAsRobotsTxtSpeaksOfThem) {
-    EXPECT_EQ(OriginOf("http://a.test/x/y.html?q=1"), "http://a.test");
-    EXPECT_EQ(OriginOf("http://user:secret@a.test:8080/x"), "http://a.test:8080");
-    EXPECT_EQ(OriginOf("https://a.test:443/x"), "https://a.test");
-    EXPECT_EQ(PathAndQueryOf("http://a.test/x/y.html?q=1"), "/x/y.html?q=1");
-    EXPECT_EQ(PathAndQueryOf("http://a.test"), "/");
-}
-
 TEST(CrawlAddressTest, linksLeftAlone) {
     EXPECT_TRUE(LooksLikeLogout("http://example.com/account/logout", ""));
     EXPECT_TRUE(LooksLikeLogout("http://example.com/x?action=Sign-Out", ""));
