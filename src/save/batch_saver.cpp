@@ -3,6 +3,7 @@
 #include "core/host_scheduler.h"
 #include "core/save_name.h"
 #include "platform/folder_contents.h"
+#include "platform/url_check.h"
 #include "save/saving_rules.h"
 
 #include <atomic>
@@ -139,9 +140,10 @@ std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
                                    const std::string& folder, const BatchServices& services) {
     if (names.size() != addresses.size())
         throw std::invalid_argument("SaveBatch: one name for each address");
+    // Turns are kept per server: its scheme, host and port.
     std::vector<std::string> hosts;
     for (const auto& address : addresses)
-        hosts.push_back(HostOf(address));
+        hosts.push_back(platform::UrlOrigin(address));
     std::vector<SaveOutcome> outcomes(addresses.size());
     core::HostScheduler scheduler(hosts, std::max(1, services.perHost));
     std::atomic<size_t> finished{0};

@@ -5,19 +5,10 @@
 
 #include <array>
 #include <set>
-#include <utility>
 
 namespace pg::save {
 
 namespace {
-
-// Where the host of "scheme://host/…" starts and ends; both npos without a scheme.
-std::pair<size_t, size_t> HostBounds(std::string_view address) {
-    const size_t scheme = address.find("://");
-    if (scheme == std::string_view::npos)
-        return {std::string_view::npos, std::string_view::npos};
-    return {scheme + 3, address.find_first_of("/?#", scheme + 3)};
-}
 
 bool PathHolds(std::string_view address, const std::array<std::string_view, 5>& marks) {
     const std::string path = core::AsciiLower(core::AddressPath(address));
@@ -29,14 +20,6 @@ bool PathHolds(std::string_view address, const std::array<std::string_view, 5>& 
 }
 
 } // namespace
-
-std::string HostOf(std::string_view address) {
-    const auto [host, hostEnd] = HostBounds(address);
-    if (host == std::string_view::npos)
-        return {};
-    return core::AsciiLower(address.substr(
-        host, hostEnd == std::string_view::npos ? std::string_view::npos : hostEnd - host));
-}
 
 bool IsPageAddress(std::string_view address) {
     return PathHolds(address, {".html", ".htm", ".asp", ".php", ".jsp"});

@@ -12,10 +12,6 @@
 
 namespace pg::save {
 
-// The host part of an address, lower-cased ("e.org:80" of "http://E.org:80/x"); empty when it
-// has none.
-std::string HostOf(std::string_view address);
-
 // Whether the address names a page (".html", ".htm", ".asp", ".php", ".jsp") or an archive
 // (".rar", ".exe", ".zip", ".dat", ".tar") anywhere in its path, in any letter case. Only the
 // path counts: a picture on a host like "img.php.example" is no page.

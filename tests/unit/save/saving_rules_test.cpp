@@ -5,13 +5,6 @@
 using namespace pg::save;
 using Names = std::vector<std::optional<std::string>>;
 
-TEST(SavingRules, theHostIsWhatComesBetweenTheSchemeAndThePath) {
-    EXPECT_EQ(HostOf("http://E.org:80/x?y"), "e.org:80");
-    EXPECT_EQ(HostOf("https://e.org?q"), "e.org");
-    EXPECT_EQ(HostOf("http://e.org"), "e.org");
-    EXPECT_EQ(HostOf("x.gif"), "");
-}
-
 TEST(SavingRules, pagesAndArchivesAreJudgedByThePathAlone) {
     const struct {
         const char* address;
