@@ -66,8 +66,8 @@ StderrSieve::StderrSieve() {
     m_read = data[0];
     m_stopRead = stop[0];
     m_stopWrite = stop[1];
-    m_direct = new DirectBuffer(m_realErr);
-    m_cerrBefore = std::cerr.rdbuf(m_direct);
+    m_direct = std::make_unique<DirectBuffer>(m_realErr);
+    m_cerrBefore = std::cerr.rdbuf(m_direct.get());
     m_passer = std::thread([this] { pass(); });
 }
 
@@ -84,7 +84,6 @@ StderrSieve::~StderrSieve() {
     m_passer.join();
     for (int fd : {m_read, m_stopRead, m_stopWrite, m_realErr})
         ::close(fd);
-    delete m_direct;
 }
 
 void StderrSieve::pass() {

@@ -10,6 +10,7 @@
 // Make it before the engine starts; when it goes, standard error is as it was, and what the
 // pipe still holds has been passed on.
 
+#include <memory>
 #include <streambuf>
 #include <thread>
 
@@ -42,7 +43,7 @@ private:
     int m_read = -1;     // the pipe's end the sieve reads
     int m_stopRead = -1; // a second pipe: written to when the sieve is to end
     int m_stopWrite = -1;
-    DirectBuffer* m_direct = nullptr;
+    std::unique_ptr<DirectBuffer> m_direct;
     std::streambuf* m_cerrBefore = nullptr;
     std::thread m_passer;
 };

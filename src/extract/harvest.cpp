@@ -44,16 +44,19 @@ platform::HttpResponse Fetch(const std::string& address, const platform::FetchPo
     return services.http->get(address, asked, services.stop);
 }
 
-// The same, as an outcome: for an address fetched when its turn comes.
-Fetched FetchNow(const std::string& address, const platform::FetchPolicy& policy,
-                 const HarvestServices& services, const SourceOf& sourceOf, bool frame = false) {
-    Fetched outcome;
+// The answer FetchAll kept for an address, or, when it was past the page's total (`kept` is
+// null), the address fetched now into `later`, to be let go with it.
+const Fetched& AnswerOf(const Fetched* kept, Fetched& later, const std::string& address,
+                        const platform::FetchPolicy& policy, const HarvestServices& services,
+                        const SourceOf& sourceOf) {
+    if (kept)
+        return *kept;
     try {
-        outcome.value = Fetch(address, policy, services, sourceOf, frame);
+        later.value = Fetch(address, policy, services, sourceOf, false);
     } catch (const std::exception& e) {
-        outcome.error = e.what();
+        later.error = e.what();
     }
-    return outcome;
+    return later;
 }
 
 // Fetches every address not in the cache yet, several at a time, into the cache, while the
@@ -188,9 +191,10 @@ void HarvestStyleSheets(const PageSnapshot& page, const HarvestServices& service
         for (size_t i = 0; i < level.size(); ++i) {
             if (depth == 0)
                 Step(services); // the steps count the page's own sheets
-            const Fetched now =
-                fetched[i] ? Fetched{} : FetchNow(level[i], policy, services, sourceOf);
-            auto lines = FetchedLines(level[i], fetched[i] ? *fetched[i] : now, services);
+            Fetched later;
+            auto lines = FetchedLines(
+                level[i], AnswerOf(fetched[i], later, level[i], policy, services, sourceOf),
+                services);
             if (!lines)
                 continue; // a style sheet that could not be had adds nothing
             const bool local = IsFileAddress(level[i]);
@@ -220,9 +224,8 @@ void HarvestFrames(const PageSnapshot& page, const HarvestServices& services, Sc
     const SourceOf sourceOf = [&](const std::string&) { return page.url; };
     const auto fetched = FetchAll(frames, policy, services, CacheOf(services, local), sourceOf);
     for (size_t i = 0; i < frames.size(); ++i) {
-        const Fetched now =
-            fetched[i] ? Fetched{} : FetchNow(frames[i], policy, services, sourceOf);
-        const Fetched& answer = fetched[i] ? *fetched[i] : now;
+        Fetched later;
+        const Fetched& answer = AnswerOf(fetched[i], later, frames[i], policy, services, sourceOf);
         if (!answer.value) {
             Fail(services, frames[i], answer.error);
             continue; // a frame that did not answer is skipped
@@ -287,9 +290,10 @@ std::optional<std::string> SaveStyleSheets(const PageSnapshot& page,
         const auto fetched = FetchAll(sheets, policy, services, CacheOf(services, local), sourceOf);
         platform::FolderContents folder(platform::EnsureFolder(services.pictureFolder));
         for (size_t i = 0; i < sheets.size(); ++i) {
-            const Fetched now =
-                fetched[i] ? Fetched{} : FetchNow(sheets[i], policy, services, sourceOf);
-            SaveFetched(sheets[i], fetched[i] ? *fetched[i] : now, services, folder);
+            Fetched later;
+            SaveFetched(sheets[i],
+                        AnswerOf(fetched[i], later, sheets[i], policy, services, sourceOf),
+                        services, folder);
         }
     }
     return core::ReplaceAll(kStyleSheetsSavedMessage, "%s", doc.CssList->text());
