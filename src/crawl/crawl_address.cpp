@@ -1,49 +1,20 @@
 #include "crawl/crawl_address.h"
 
-#include "core/percent_encoding.h"
 #include "core/text.h"
 #include "platform/site.h"
 #include "platform/url_check.h"
 
 #include <algorithm>
 #include <array>
-#include <curl/curl.h>
-#include <memory>
 
 namespace pg::crawl {
 
 namespace {
 
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using Url = std::unique_ptr<CURLU, UrlDeleter>;
-
-std::optional<std::string> Part(CURLU* url, CURLUPart part, unsigned flags = 0) {
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text)
-        return std::nullopt;
-    std::string value(text);
-    curl_free(text);
-    return value;
-}
-
 // The path's folder: "/a/b/" for "/a/b/page.html".
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "/" : path.substr(0, slash + 1);
-}
-
-Url Parsed(const std::string& address) {
-    Url url(curl_url());
-    if (url && curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
-        url.reset();
-    return url;
-}
-
-std::string PathOf(const std::string& address) {
-    const Url url = Parsed(address);
-    return url ? Part(url.get(), CURLUPART_PATH).value_or("/") : "/";
 }
 
 } // namespace
@@ -52,24 +23,10 @@ std::optional<std::string> NormaliseCrawlAddress(std::string_view address) {
     const std::string text(core::TrimView(address));
     if (text.empty() || text.size() > 8192)
         return std::nullopt;
-    Url url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+    const std::string scheme = platform::UrlScheme(text);
+    if ((scheme != "http" && scheme != "https") || platform::UrlHost(text).empty())
         return std::nullopt;
-    const auto scheme = Part(url.get(), CURLUPART_SCHEME);
-    const auto host = Part(url.get(), CURLUPART_HOST);
-    if (!scheme || (*scheme != "http" && *scheme != "https") || !host || host->empty())
-        return std::nullopt;
-    curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0);
-    curl_url_set(url.get(), CURLUPART_HOST, core::AsciiLower(*host).c_str(), 0);
-    auto whole = Part(url.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
-    if (!whole)
-        return std::nullopt;
-    // The escapes of the path and the query; the host has none.
-    const size_t path = whole->find('/', whole->find("://") + 3);
-    if (path != std::string::npos)
-        *whole = whole->substr(0, path) +
-                 core::NormalisePercentEscapes(std::string_view(*whole).substr(path));
-    return whole;
+    return platform::NormalisedUrl(text);
 }
 
 std::optional<CrawlScope> CrawlScopeNamed(std::string_view name) {
@@ -89,10 +46,10 @@ bool InScope(CrawlScope scope, const std::string& start, const std::string& cand
     case CrawlScope::Host:
         return host == startHost;
     case CrawlScope::Site:
-        return host == startHost ||
-               platform::RegistrableDomain(host) == platform::RegistrableDomain(startHost);
+        return platform::SameRegistrableDomain(startHost, host);
     case CrawlScope::Path:
-        return host == startHost && PathOf(candidate).starts_with(FolderOf(PathOf(start)));
+        return host == startHost &&
+               platform::UrlPath(candidate).starts_with(FolderOf(platform::UrlPath(start)));
     }
     return false;
 }

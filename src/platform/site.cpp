@@ -21,14 +21,15 @@ std::string RegistrableDomain(const std::string& host) {
     return domain ? std::string(domain) : host;
 }
 
+bool SameRegistrableDomain(const std::string& a, const std::string& b) {
+    return !a.empty() && (a == b || RegistrableDomain(a) == RegistrableDomain(b));
+}
+
 bool IsSameSite(const std::string& from, const std::string& to) {
     const std::string scheme = UrlScheme(from);
     if ((scheme != "http" && scheme != "https") || scheme != UrlScheme(to))
         return false;
-    const std::string fromHost = UrlHost(from);
-    const std::string toHost = UrlHost(to);
-    return !fromHost.empty() &&
-           (fromHost == toHost || RegistrableDomain(fromHost) == RegistrableDomain(toHost));
+    return SameRegistrableDomain(UrlHost(from), UrlHost(to));
 }
 
 } // namespace pg::platform

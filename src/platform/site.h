@@ -10,6 +10,10 @@ namespace pg::platform {
 // "a.b.example.co.uk". An IP address or a name the list does not know stands for itself.
 std::string RegistrableDomain(const std::string& host);
 
+// Whether two hosts (as UrlHost gives them) lie under one registrable domain; an empty host
+// lies under none.
+bool SameRegistrableDomain(const std::string& a, const std::string& b);
+
 // Whether a fetch of `to` made for the document at `from` stays within the document's site,
 // as browsers decide which SameSite cookies go with it: the same scheme and the same
 // registrable domain. A document that is no web page (a local file) has no site.

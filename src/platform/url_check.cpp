@@ -1,5 +1,6 @@
 #include "platform/url_check.h"
 
+#include "core/percent_encoding.h"
 #include "core/text.h"
 
 #include <arpa/inet.h>
@@ -14,10 +15,13 @@ namespace {
 
 using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 
-UrlHandle ParsedUrl(const std::string& address) {
+// Readers take any scheme and escape what a browser would; the normaliser takes the address
+// only as written.
+constexpr unsigned kLenient = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE;
+
+UrlHandle ParsedUrl(const std::string& address, unsigned flags = kLenient) {
     UrlHandle url(curl_url(), curl_url_cleanup);
-    if (url && curl_url_set(url.get(), CURLUPART_URL, address.c_str(),
-                            CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) != CURLUE_OK)
+    if (url && curl_url_set(url.get(), CURLUPART_URL, address.c_str(), flags) != CURLUE_OK)
         url.reset();
     return url;
 }
@@ -118,6 +122,33 @@ std::string UrlOrigin(const std::string& address) {
     if (const std::string port = Part(url, CURLUPART_PORT, CURLU_NO_DEFAULT_PORT); !port.empty())
         origin += ":" + port;
     return origin;
+}
+
+std::string UrlPath(const std::string& address) {
+    const UrlHandle url = ParsedUrl(address);
+    const std::string path = url ? Part(url, CURLUPART_PATH) : std::string();
+    return path.empty() ? "/" : path;
+}
+
+std::optional<std::string> NormalisedUrl(const std::string& address) {
+    const UrlHandle url = ParsedUrl(address, 0);
+    if (!url)
+        return std::nullopt;
+    const std::string host = Part(url, CURLUPART_HOST);
+    curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0);
+    if (!host.empty())
+        curl_url_set(url.get(), CURLUPART_HOST, core::AsciiLower(host).c_str(), 0);
+    std::string whole = Part(url, CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
+    if (whole.empty())
+        return std::nullopt;
+    // The escapes of the path and the query; the host has none.
+    const size_t authority = whole.find("://");
+    const size_t path =
+        authority == std::string::npos ? std::string::npos : whole.find('/', authority + 3);
+    if (path != std::string::npos)
+        whole = whole.substr(0, path) +
+                core::NormalisePercentEscapes(std::string_view(whole).substr(path));
+    return whole;
 }
 
 std::string UrlPathAndQuery(const std::string& address) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct sockaddr;
@@ -22,9 +23,19 @@ std::string UrlScheme(const std::string& address);
 // left out: what one robots.txt speaks for. Empty when it does not parse.
 std::string UrlOrigin(const std::string& address);
 
+// The path of an address, "/" when it has none or does not parse.
+std::string UrlPath(const std::string& address);
+
 // "/path?query" of an address, as robots.txt rules are matched against; "/" when it has none
 // or does not parse.
 std::string UrlPathAndQuery(const std::string& address);
+
+// The address in one spelling, so two spellings of one page compare alike: the scheme and
+// host in lower case, no fragment, no default port, a "/" for an empty path, and
+// percent-escapes of letters, digits and "-._~" decoded and the others in upper case.
+// Unlike the readers above it takes the address only as written: nothing for one with bytes a
+// browser would have escaped (a blank), or that does not parse.
+std::optional<std::string> NormalisedUrl(const std::string& address);
 
 // Whether a host (as UrlHost gives it, or in brackets as an address writes an IPv6 literal)
 // names this machine: "localhost" and its subdomains, 127.0.0.0/8, 0.0.0.0, "::1" and "::".

@@ -28,3 +28,24 @@ TEST(UrlParts, hostOriginAndPathAsTheyAreCompared) {
         EXPECT_EQ(UrlPathAndQuery(c.address), c.pathAndQuery);
     }
 }
+
+TEST(UrlParts, oneSpellingForOnePage) {
+    struct Case {
+        const char* given;
+        const char* expected; // "" for none
+    } cases[] = {
+        {"http://Example.COM/a/b.html#part", "http://example.com/a/b.html"},
+        {"HTTP://example.com:80/", "http://example.com/"},
+        {"https://example.com:443/x", "https://example.com/x"},
+        {"http://example.com:8080/x", "http://example.com:8080/x"},
+        {"http://example.com/%7euser/%2f%41?q=%7e%2f", "http://example.com/~user/%2FA?q=~%2F"},
+        {"http://example.com/100%", "http://example.com/100%"},
+        {"http://example.com", "http://example.com/"},
+        {"http://example.com/a b", ""},
+        {"not an address", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NormalisedUrl(c.given).value_or(""), c.expected) << c.given;
+    EXPECT_EQ(UrlPath("http://a.test/x/y.html?q=1"), "/x/y.html");
+    EXPECT_EQ(UrlPath("http://a.test"), "/");
+}
