@@ -3,6 +3,7 @@
 #include "browser/request_identity.h"
 #include "cli/cli_runner.h"
 #include "cli/json_lines.h"
+#include "cli/outcome_text.h"
 #include "cli/page_slots.h"
 #include "cli/terminal_text.h"
 #include "core/typed_address.h"
@@ -14,7 +15,6 @@
 #include "platform/url_check.h"
 #include "save/batch_saver.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 namespace pg::cli {
@@ -241,24 +241,23 @@ bool CrawlRun::allowedByRobots(const crawl::CrawlPage& page) const {
 void CrawlRun::startPage(Slot& slot, const crawl::CrawlPage& page) {
     slot.crawled = page;
     Slot* self = &slot;
-    slot.run = std::make_unique<CrawlPageRun>(
-        m_request.kind, page.address, m_target, slot.page, m_http,
-        [this](const std::string& address) {
-            const auto normal = crawl::NormaliseCrawlAddress(address);
-            return normal && inScope(*normal);
-        },
-        [this, self](const CrawledPage& result) { pageDone(*self, result); });
+    PagePlan plan;
+    plan.kind = m_request.kind;
+    plan.target = m_target;
+    plan.inScope = [this](const std::string& address) {
+        const auto normal = crawl::NormaliseCrawlAddress(address);
+        return normal && inScope(*normal);
+    };
+    slot.run = std::make_unique<PageRun>(
+        page.address, std::move(plan), slot.page, m_http,
+        [this, self](const PageResult& result) { pageDone(*self, result); });
     slot.deadline.start();
     slot.run->start();
 }
 
-void CrawlRun::pageDone(Slot& slot, const CrawledPage& result) {
+void CrawlRun::pageDone(Slot& slot, const PageResult& result) {
     slot.deadline.stop();
     const crawl::CrawlPage page = *slot.crawled;
-    if (!result.failure.empty()) {
-        complain(page.address, result.failure);
-        return endPage(slot, true);
-    }
     if (!result.leftScopeFor.empty()) {
         complain(page.address, "left the crawl's scope for " +
                                    TerminalAddress(result.leftScopeFor) + "; not followed");
@@ -266,11 +265,16 @@ void CrawlRun::pageDone(Slot& slot, const CrawledPage& result) {
     }
     if (!result.isHtml)
         return endPage(slot, false);
+    if (!result.extraction) {
+        complain(page.address, result.failure);
+        return endPage(slot, true);
+    }
     follow(page, result.links);
-    std::vector<std::string> items = newItems(page.address, result.items);
+    std::vector<std::string> items =
+        newItems(page.address, ItemsOf(slot.run->lists(), m_request.kind));
     if (!m_options.save || items.empty())
         return endPage(slot, false);
-    saveItems(slot, std::move(items), result.reach);
+    saveItems(slot, std::move(items), result.extraction->reach);
 }
 
 void CrawlRun::follow(const crawl::CrawlPage& from, const std::vector<browser::PageLink>& links) {
@@ -453,12 +457,7 @@ void CrawlRun::finish(int code) {
         return;
     m_finished = true;
     m_wake.stop();
-    for (auto& slot : m_slots)
-        slot->deadline.stop();
-    m_status.clear();
-    m_out.flush();
-    m_err.flush();
-    QCoreApplication::exit(code);
+    EndRun(m_slots, m_status, m_out, m_err, code);
 }
 
 } // namespace pg::cli

@@ -9,13 +9,14 @@
 #include "browser/cookie_mirror.h"
 #include "browser/headless_page.h"
 #include "cli/cli_args.h"
-#include "cli/crawl_page.h"
+#include "cli/page_run.h"
 #include "cli/status_line.h"
 #include "core/background_job.h"
 #include "crawl/crawl_journal.h"
 #include "crawl/frontier.h"
 #include "crawl/robots.h"
 #include "platform/http_client.h"
+#include "save/batch_saver.h"
 #include "save/saving_rules.h"
 
 #include <QObject>
@@ -33,6 +34,8 @@ namespace pg::cli {
 
 class CrawlRun {
 public:
+    CrawlRun(const CrawlRun&) = delete;
+    CrawlRun& operator=(const CrawlRun&) = delete;
     // `target`: where saved items and fetched style sheets go.
     CrawlRun(const ExtractRequest& request, SaveTarget target, std::ostream& out, std::ostream& err,
              bool showProgress);
@@ -47,7 +50,7 @@ private:
     // A page of the engine, the crawl page it runs and the save after it.
     struct Slot {
         browser::HeadlessPage page;
-        std::unique_ptr<CrawlPageRun> run;
+        std::unique_ptr<PageRun> run;
         std::optional<crawl::CrawlPage> crawled;
         QTimer deadline;
         core::BackgroundJob save;
@@ -55,7 +58,7 @@ private:
 
     void pump();
     void startPage(Slot& slot, const crawl::CrawlPage& page);
-    void pageDone(Slot& slot, const CrawledPage& result);
+    void pageDone(Slot& slot, const PageResult& result);
     void follow(const crawl::CrawlPage& from, const std::vector<browser::PageLink>& links);
     // Whether a normalised address is within the scope of any start page.
     bool inScope(const std::string& address) const;

@@ -1,14 +1,30 @@
 #include "cli/page_run.h"
 
-#include "cli/cli_runner.h"
-#include "cli/json_lines.h"
 #include "cli/terminal_text.h"
-#include "core/typed_address.h"
-#include "extract/report_pages.h"
 #include "platform/file_io.h"
 #include "platform/qt_post.h"
 
+#include <QPointer>
+
 namespace pg::cli {
+
+namespace {
+
+extract::ExtractorServices Services(platform::HttpClient& http, const PagePlan& plan,
+                                    QObject* context) {
+    extract::ExtractorServices s;
+    s.http = &http;
+    s.documentPass = plan.documentPass;
+    s.pictureFolder = [folder = plan.target.folder] { return platform::EnsureFolder(folder); };
+    s.post = platform::PostTo(context);
+    return s;
+}
+
+bool IsHtml(const std::string& contentType) {
+    return contentType == "text/html" || contentType == "application/xhtml+xml";
+}
+
+} // namespace
 
 extract::DocKind DocKindOf(ExtractKind kind) {
     switch (kind) {
@@ -42,44 +58,6 @@ std::vector<std::string> ItemsOf(const extract::PageLists& lists, ExtractKind ki
     return {};
 }
 
-const char* StatusName(save::SaveOutcome::Kind kind) {
-    switch (kind) {
-    case save::SaveOutcome::Kind::Saved:
-        return "saved";
-    case save::SaveOutcome::Kind::Same:
-        return "same";
-    case save::SaveOutcome::Kind::Skipped:
-        return "skipped";
-    case save::SaveOutcome::Kind::Failed:
-        break;
-    }
-    return "failed";
-}
-
-std::string OutcomeText(const save::SaveOutcome& outcome, bool json) {
-    const bool saved = outcome.kind == save::SaveOutcome::Kind::Saved;
-    const std::string status = StatusName(outcome.kind);
-    if (json)
-        return OutcomeLine(outcome.address, status, outcome.path, outcome.reason);
-    // A saved file is named by where it went, the others by their address; one already
-    // there by its address and the file it equals.
-    std::string line = status + '\t' + TerminalAddress(saved ? outcome.path : outcome.address);
-    if (outcome.kind == save::SaveOutcome::Kind::Failed)
-        line += '\t' + TerminalText(outcome.reason);
-    if (outcome.kind == save::SaveOutcome::Kind::Same)
-        line += '\t' + TerminalAddress(outcome.path);
-    return line;
-}
-
-PageRun::PageRun(const ExtractRequest& request, std::string address, SaveTarget target,
-                 browser::HeadlessPage& page, platform::HttpClient& http, PageOutput output,
-                 std::function<void(int)> ended)
-    : m_request(request), m_address(std::move(address)), m_target(std::move(target)), m_http(http),
-      m_output(std::move(output)), m_onEnded(std::move(ended)), m_page(page),
-      m_extractor(m_page.view(), m_lists, *this, services()) {
-    extract::CreatePageLists(m_lists);
-}
-
 std::string CannotLoadText(const std::string& address, int httpStatus) {
     std::string text = "cannot load " + TerminalAddress(address);
     if (httpStatus > 0)
@@ -87,177 +65,76 @@ std::string CannotLoadText(const std::string& address, int httpStatus) {
     return text;
 }
 
-void PageRun::start() {
-    const std::string address = core::NormaliseTypedAddress(m_address).address;
-    try {
-        m_page.load(address, [this, address](bool loaded) {
-            if (!loaded)
-                return end(kCannotRead, CannotLoadText(address, m_page.view().lastErrorStatus()));
-            m_extractor.start(DocKindOf(m_request.kind));
-        });
-    } catch (const std::exception& e) {
-        end(kCannotRead, e.what());
-    }
+PageRun::PageRun(std::string address, PagePlan plan, browser::HeadlessPage& page,
+                 platform::HttpClient& http, std::function<void(const PageResult&)> done)
+    : m_address(std::move(address)), m_plan(std::move(plan)), m_done(std::move(done)), m_page(page),
+      m_extractor(m_page.view(), m_lists, *this, Services(http, m_plan, &m_context)) {
+    extract::CreatePageLists(m_lists);
 }
 
 PageRun::~PageRun() {
     m_page.abandon();
 }
 
+void PageRun::start() {
+    try {
+        m_page.load(m_address, [this](bool loaded) {
+            if (!loaded) {
+                m_result.failure = CannotLoadText(m_address, m_page.view().lastErrorStatus());
+                return finish();
+            }
+            if (!m_plan.inScope)
+                return m_extractor.start(DocKindOf(m_plan.kind));
+            // The browser follows redirects by itself; where one led out of scope, the page
+            // is neither extracted nor followed.
+            const std::string landed = m_page.view().locationUrl();
+            if (landed != m_address && !m_plan.inScope(landed)) {
+                m_result.leftScopeFor = landed;
+                return finish();
+            }
+            readLinks();
+        });
+    } catch (const std::exception& e) {
+        m_result.failure = TerminalText(e.what());
+        finish();
+    }
+}
+
 void PageRun::stop() {
     m_ended = true;
     m_page.abandon();
     m_extractor.cancel();
-    m_saveJob.cancel();
+}
+
+// The links first: a file the browser shows is no page, and has nothing to extract.
+void PageRun::readLinks() {
+    QPointer<QObject> alive(&m_context);
+    m_page.readLinks([this, alive](const browser::PageLinks& found) {
+        if (!alive || m_ended)
+            return;
+        m_result.isHtml = IsHtml(found.contentType);
+        if (!m_result.isHtml)
+            return finish();
+        m_result.links = found.links;
+        m_extractor.start(DocKindOf(m_plan.kind));
+    });
 }
 
 void PageRun::extractionFinished(const extract::ExtractionResult& result) {
-    printFailures(result.failures);
-    if (m_request.saveAll)
-        return saveAll(result);
-    switch (m_request.kind) {
-    case ExtractKind::Text:
-        m_output.print(m_request.json ? TextLine(m_address, result.text)
-                                      : TerminalText(result.text));
-        break;
-    case ExtractKind::Pictures:
-        if (m_request.details)
-            return printPictureDetails(result);
-        printList(ItemsOf(m_lists, m_request.kind));
-        break;
-    case ExtractKind::Flash:
-    case ExtractKind::Other:
-    case ExtractKind::Css:
-        printList(ItemsOf(m_lists, m_request.kind));
-        break;
-    }
-    finishListing(result);
-}
-
-// The report, if asked for, and the end of the page.
-void PageRun::finishListing(const extract::ExtractionResult& result) {
-    if (m_request.report && result.report) {
-        // A byte-order mark, so that a browser opening the file reads it as UTF-8.
-        const std::string bytes = "\xEF\xBB\xBF" + extract::ReportDocumentText(*result.report);
-        if (!platform::WriteFileAtomically(*m_request.report, bytes))
-            return end(kCannotRead, "cannot write " + *m_request.report);
-    }
-    end(m_someFailed ? kSomeItemsFailed : kSucceeded);
+    m_result.extraction = result;
+    finish();
 }
 
 void PageRun::extractionFailed(const extract::ExtractionFailure& failure) {
-    end(kCannotRead, TerminalText(failure.reason));
+    m_result.failure = TerminalText(failure.reason);
+    finish();
 }
 
-// Style sheets and frames that could not be had, on standard error.
-void PageRun::printFailures(const std::vector<extract::FetchFailure>& failures) {
-    for (const auto& failure : failures)
-        m_output.complain("failed\t" + TerminalAddress(failure.address) + '\t' +
-                          TerminalText(failure.reason));
-    m_someFailed = m_someFailed || !failures.empty();
-}
-
-void PageRun::printList(const std::vector<std::string>& addresses) {
-    for (const auto& address : addresses)
-        m_output.print(m_request.json
-                           ? ItemLine(m_address, ExtractKindName(m_request.kind), address)
-                           : TerminalAddress(address));
-}
-
-details::ProbeServices PageRun::probeServices(const extract::ExtractionResult& result) {
-    details::ProbeServices probe;
-    probe.http = &m_http;
-    probe.policy = probe.policy.limitedTo(result.reach);
-    probe.policy.kind = platform::FetchKind::Picture;
-    probe.foundIn = m_lists.FoundIn;
-    return probe;
-}
-
-void PageRun::printPictureDetails(const extract::ExtractionResult& result) {
-    const core::Post post = platform::PostTo(&m_context);
-    m_saveJob.start([this, result, addresses = m_lists.PictureList->entries(),
-                     probe = probeServices(result), post](std::stop_token stop) mutable {
-        probe.stop = stop;
-        auto found = std::make_shared<std::vector<details::PictureDetails>>(
-            details::ProbeAll(addresses, probe));
-        post([this, result, addresses, found] {
-            if (m_ended)
-                return;
-            for (size_t i = 0; i < addresses.size(); ++i)
-                m_output.print(m_request.json ? PictureLine(m_address, addresses[i], (*found)[i])
-                                              : TerminalAddress(addresses[i]) + '\t' +
-                                                    details::DetailsFields((*found)[i]));
-            finishListing(result);
-        });
-    });
-}
-
-// Saves every found item as save-all does, on a worker, then prints each outcome. With a
-// picture filter, the pictures are probed first and only those it keeps are saved.
-void PageRun::saveAll(const extract::ExtractionResult& result) {
-    const auto& list =
-        m_request.kind == ExtractKind::Pictures ? *m_lists.PictureList : *m_lists.FlashList;
-    save::BatchServices batch;
-    batch.http = &m_http;
-    batch.policy = batch.policy.limitedTo(result.reach);
-    batch.policy.maxSaveBytes = m_target.maxBytes;
-    if (m_request.kind == ExtractKind::Pictures)
-        batch.policy.kind = platform::FetchKind::Picture;
-    batch.foundIn = m_lists.FoundIn;
-    const std::string folder = platform::EnsureFolder(m_target.folder);
-    const core::Post post = platform::PostTo(&m_context);
-    batch.progress = [this, post](size_t done, size_t total) {
-        post([this, done, total] {
-            if (!m_ended && m_output.saveProgress)
-                m_output.saveProgress(done, total);
-        });
-    };
-    std::optional<details::ProbeServices> probe;
-    if (m_request.filter)
-        probe = probeServices(result);
-    m_saveJob.start([this, addresses = list.entries(), groups = m_lists.PictureGroups, folder,
-                     batch, probe, filter = m_request.filter, post](std::stop_token stop) mutable {
-        batch.stop = stop;
-        if (probe) {
-            probe->stop = stop;
-            const auto found = details::ProbeAll(addresses, *probe);
-            std::vector<std::string> chosen; // in page order: the filter sets no other
-            for (size_t i : details::ChoosePictures(addresses, found, groups, *filter).saved)
-                chosen.push_back(addresses[i]);
-            addresses = std::move(chosen);
-        }
-        auto outcomes = std::make_shared<std::vector<save::SaveOutcome>>(
-            save::SaveBatch(addresses, folder, batch));
-        post([this, outcomes] { printOutcomes(*outcomes); });
-    });
-}
-
-void PageRun::printOutcomes(const std::vector<save::SaveOutcome>& outcomes) {
-    if (m_ended)
-        return;
-    for (const auto& outcome : outcomes) {
-        m_someFailed = m_someFailed || outcome.kind == save::SaveOutcome::Kind::Failed;
-        m_output.print(OutcomeText(outcome, m_request.json));
-    }
-    end(m_someFailed ? kSomeItemsFailed : kSucceeded);
-}
-
-extract::ExtractorServices PageRun::services() {
-    extract::ExtractorServices s;
-    s.http = &m_http;
-    s.documentPass = !m_request.textOnly;
-    s.pictureFolder = [this] { return platform::EnsureFolder(m_target.folder); };
-    s.post = platform::PostTo(&m_context);
-    return s;
-}
-
-void PageRun::end(int code, const std::string& reason) {
+void PageRun::finish() {
     if (m_ended)
         return;
     m_ended = true;
-    if (!reason.empty())
-        m_output.complain(reason);
-    m_onEnded(code);
+    m_done(m_result);
 }
 
 } // namespace pg::cli

@@ -1,33 +1,22 @@
 #pragma once
 
-// One page of a command-line run, in the browser engine the run shares: load it, run the
-// kind's extraction as the main window does, print the list (or save every item), and tell
-// the run how it went.
+// One page of a command-line run, in a browser page the run shares: load it, run the kind's
+// extraction as the main window does, and hand what came of it to the run. A batch and a
+// crawl differ only in the plan they hand in and in what they do with the result.
 
 #include "browser/headless_page.h"
+#include "browser/page_scripts.h"
 #include "cli/cli_args.h"
-#include "core/background_job.h"
 #include "extract/extractor.h"
 #include "platform/http_client.h"
-#include "save/batch_saver.h"
 
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace pg::cli {
-
-// Where a page's words go. The run labels the lines and keeps them apart from its progress.
-struct PageOutput {
-    // Result lines, already safe for a terminal; a text may hold several lines.
-    std::function<void(std::string_view lines)> print;
-    // A problem, for standard error.
-    std::function<void(const std::string& message)> complain;
-    // How far a save is: `done` items of `total`.
-    std::function<void(size_t done, size_t total)> saveProgress;
-};
 
 // Where a page's files go: style sheets, and saved items; and the largest item saved.
 struct SaveTarget {
@@ -35,64 +24,67 @@ struct SaveTarget {
     long long maxBytes = platform::FetchPolicy::kDefaultMaxSaveBytes;
 };
 
+// What a run asks of its pages.
+struct PagePlan {
+    ExtractKind kind = ExtractKind::Pictures;
+    // Whether style sheets and frames are fetched beside the markup (not with --text-only).
+    bool documentPass = true;
+    SaveTarget target;
+    // For a crawl: whether it goes to an address (as the browser shows it). With a rule, a
+    // redirect out of scope ends the page, its links are read before it is extracted, and a
+    // file the browser shows (no HTML document) is not extracted.
+    std::function<bool(const std::string& address)> inScope;
+};
+
+// How a page went. Exactly one of `failure`, `leftScopeFor`, no HTML, or `extraction`.
+struct PageResult {
+    std::string failure;                  // why it could not be had, when it could not
+    std::string leftScopeFor;             // where a redirect took it, when that is out of scope
+    bool isHtml = true;                   // false for a file the browser showed (crawl only)
+    std::vector<browser::PageLink> links; // crawl only
+    std::optional<extract::ExtractionResult> extraction;
+};
+
 // The extraction that finds a kind's items.
 extract::DocKind DocKindOf(ExtractKind kind);
 // The items of the kind found in a page.
 std::vector<std::string> ItemsOf(const extract::PageLists& lists, ExtractKind kind);
-
-// A save's outcome as the line the command line prints.
-std::string OutcomeText(const save::SaveOutcome& outcome, bool json);
 // Why a page did not load, with the HTTP status it came with (0 for none).
 std::string CannotLoadText(const std::string& address, int httpStatus);
-// The word a save's outcome is printed with: saved, same, skipped or failed.
-const char* StatusName(save::SaveOutcome::Kind kind);
 
 class PageRun : public extract::ExtractionOutput {
 public:
-    // `ended` is called once, from the event loop, with the exit code a run of this page alone
-    // would have: 0, kCannotRead or kSomeItemsFailed.
-    // `page` is the run's browser page, which this page run loads; it outlives the page run.
-    PageRun(const ExtractRequest& request, std::string address, SaveTarget target,
-            browser::HeadlessPage& page, platform::HttpClient& http, PageOutput output,
-            std::function<void(int code)> ended);
+    // `done` is called once, from the event loop, unless the run is stopped first. `page` is
+    // the run's browser page, which this page run loads; it outlives the page run.
+    PageRun(std::string address, PagePlan plan, browser::HeadlessPage& page,
+            platform::HttpClient& http, std::function<void(const PageResult&)> done);
     ~PageRun() override;
     PageRun(const PageRun&) = delete;
     PageRun& operator=(const PageRun&) = delete;
 
     void start();
-    // Ends the page before its time: its work is cancelled, nothing more is printed, and
-    // `ended` is not called.
+    // Ends the page before its time: its work is cancelled and `done` is not called.
     void stop();
+
+    // The lists the extraction filled; they live as long as the page run.
+    const extract::PageLists& lists() const { return m_lists; }
 
     void extractionFinished(const extract::ExtractionResult& result) override;
     void extractionFailed(const extract::ExtractionFailure& failure) override;
 
 private:
-    void printFailures(const std::vector<extract::FetchFailure>& failures);
-    void printList(const std::vector<std::string>& addresses);
-    // Probes the pictures on a worker, then prints each with its details.
-    void printPictureDetails(const extract::ExtractionResult& result);
-    void finishListing(const extract::ExtractionResult& result);
-    details::ProbeServices probeServices(const extract::ExtractionResult& result);
-    void saveAll(const extract::ExtractionResult& result);
-    void printOutcomes(const std::vector<save::SaveOutcome>& outcomes);
-    extract::ExtractorServices services();
-    void end(int code, const std::string& reason = {});
+    void readLinks();
+    void finish();
 
-    // First, so it goes last: calls queued for it are dropped once the page run is gone.
-    QObject m_context;
-    const ExtractRequest& m_request;
+    QObject m_context; // first, so it goes last: calls queued for it are dropped with it
     std::string m_address;
-    SaveTarget m_target;
-    platform::HttpClient& m_http;
-    PageOutput m_output;
-    std::function<void(int)> m_onEnded;
+    PagePlan m_plan;
+    std::function<void(const PageResult&)> m_done;
     extract::PageLists m_lists;
     browser::HeadlessPage& m_page;
     extract::Extractor m_extractor;
-    core::BackgroundJob m_saveJob; // after what it uses, so it ends first
+    PageResult m_result;
     bool m_ended = false;
-    bool m_someFailed = false;
 };
 
 } // namespace pg::cli

@@ -1,14 +1,18 @@
 #pragma once
 
-// The browser pages a command-line run keeps at work at once. Each slot is a struct with a
-// QTimer `deadline`, which ends its page after the run's time limit.
+// The browser pages a command-line run keeps at work at once, and how a run ends. Each slot is
+// a struct with a QTimer `deadline`, which ends its page after the run's time limit.
 
+#include "cli/status_line.h"
+
+#include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -34,6 +38,19 @@ std::vector<std::unique_ptr<Slot>> MakeSlots(size_t count, int timeoutSeconds, Q
         made.push_back(std::move(slot));
     }
     return made;
+}
+
+// Ends a run: no page's time limit runs on, the progress line goes, everything printed is
+// written out, and the event loop ends with the run's exit code.
+template <typename Slot>
+void EndRun(const std::vector<std::unique_ptr<Slot>>& pages, StatusLine& status, std::ostream& out,
+            std::ostream& err, int code) {
+    for (const auto& slot : pages)
+        slot->deadline.stop();
+    status.clear();
+    out.flush();
+    err.flush();
+    QCoreApplication::exit(code);
 }
 
 } // namespace pg::cli

@@ -1,0 +1,37 @@
+#include "cli/outcome_text.h"
+
+#include "cli/json_lines.h"
+#include "cli/terminal_text.h"
+
+namespace pg::cli {
+
+const char* StatusName(save::SaveOutcome::Kind kind) {
+    switch (kind) {
+    case save::SaveOutcome::Kind::Saved:
+        return "saved";
+    case save::SaveOutcome::Kind::Same:
+        return "same";
+    case save::SaveOutcome::Kind::Skipped:
+        return "skipped";
+    case save::SaveOutcome::Kind::Failed:
+        break;
+    }
+    return "failed";
+}
+
+std::string OutcomeText(const save::SaveOutcome& outcome, bool json) {
+    const bool saved = outcome.kind == save::SaveOutcome::Kind::Saved;
+    const std::string status = StatusName(outcome.kind);
+    if (json)
+        return OutcomeLine(outcome.address, status, outcome.path, outcome.reason);
+    // A saved file is named by where it went, the others by their address; one already
+    // there by its address and the file it equals.
+    std::string line = status + '\t' + TerminalAddress(saved ? outcome.path : outcome.address);
+    if (outcome.kind == save::SaveOutcome::Kind::Failed)
+        line += '\t' + TerminalText(outcome.reason);
+    if (outcome.kind == save::SaveOutcome::Kind::Same)
+        line += '\t' + TerminalAddress(outcome.path);
+    return line;
+}
+
+} // namespace pg::cli
