@@ -286,7 +286,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 const std::string& MainWindow::defaultSavePath() const {
-    return m_resourceWindow.DefaultSavePath;
+    return m_resourceWindow.defaultSavePath();
 }
 
 void MainWindow::onExitClicked() {
@@ -321,7 +321,6 @@ void MainWindow::loadSettings() {
         const settings::Settings s = settings::ReadSettings(*m_settingsFile, defaults);
         m_pictureFolder->setText(s.PicPath);
         m_addressBox->setText(Q(s.URLPath));
-        m_resourceWindow.DefaultSavePath = s.DefaultSavePath;
         if (s.DocType >= 0 && s.DocType < m_kindList->count())
             m_kindList->setCurrentRow(s.DocType);
         else
@@ -330,7 +329,7 @@ void MainWindow::loadSettings() {
         m_leftColumn->resize(s.LeftPanelWidth, m_leftColumn->height());
         m_curPicName = s.CurPicName;
         m_picker->setDevToolsPort(s.DevToolsPort);
-        m_resourceWindow.MaxSaveBytes = s.MaxSaveMiB * 1024LL * 1024;
+        m_resourceWindow.setSaveSettings(s.MaxSaveMiB * 1024LL * 1024, s.DefaultSavePath);
         m_resourceWindow.setPictureFilter(s.PictureFilter);
     });
 }
@@ -342,7 +341,7 @@ void MainWindow::saveSettings() {
         settings::Settings s;
         s.PicPath = m_pictureFolder->text();
         s.URLPath = m_addressBox->text().toStdString();
-        s.DefaultSavePath = m_resourceWindow.DefaultSavePath;
+        s.DefaultSavePath = m_resourceWindow.defaultSavePath();
         s.CurPicName = m_curPicName;
         s.DocType = m_kindList->selectedItems().isEmpty() ? -1 : m_kindList->currentRow();
         s.PictureFilter = m_resourceWindow.pictureFilter();
@@ -448,8 +447,6 @@ void MainWindow::extractionStarted(extract::DocKind kind, int steps) {
         m_resourceWindow.showAndRaise();
         m_resourceWindow.startProgress(steps);
     }
-    if (kind == extract::DocKind::Pictures || kind == extract::DocKind::Flash)
-        m_resourceWindow.SaveAllPictures = kind == extract::DocKind::Pictures;
 }
 
 void MainWindow::extractionStepped() {
@@ -468,8 +465,7 @@ void MainWindow::extractionFinished(const extract::ExtractionResult& result) {
         }
         if (result.report) {
             switchPane(true);
-            m_resourceWindow.showReport(*result.report, extract::ReportListOf(result.kind),
-                                        result.reach);
+            m_resourceWindow.showReport(result);
         }
         if (result.kind == extract::DocKind::Pictures || result.kind == extract::DocKind::Flash)
             m_resourceWindow.finishProgress();

@@ -22,6 +22,7 @@ ReportView::ReportView(QWidget* parent)
     places.setRunsOnSubFrames(false);
     places.setSourceCode(CellDetailsPlacesScript());
     page()->scripts().insert(places);
+    connect(this, &QWebEngineView::loadFinished, this, &ReportView::reportLoaded);
     // A report is our own markup with values from a page; none of it needs plug-ins.
     settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     // No new window is ever opened here: the address goes to the handler, and the request is

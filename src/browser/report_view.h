@@ -34,6 +34,10 @@ public:
         m_newWindowHandler = std::move(handler);
     }
 
+signals:
+    // A report has loaded in the view, so its cells can be written.
+    void reportLoaded();
+
 private:
     ReportRequestGuard* m_guard;
     ClickChannel* m_clicks;

@@ -98,7 +98,7 @@ browser::ReportView& ResourceWindow::reportView() {
         Guarded("new-window link", [&] { openNewWindowLink(address); });
     });
     // A report that loads shows every detail known; later ones come in small batches.
-    connect(m_report, &QWebEngineView::loadFinished, this,
+    connect(m_report, &browser::ReportView::reportLoaded, this,
             [this] { Guarded("writeAllDetails", [this] { writeAllDetails(); }); });
     return *m_report;
 }
@@ -169,8 +169,18 @@ void ResourceWindow::onHelpTipClicked() {
     platform::OpenPathOrUrl(*m_services.opener, m_services.faqPageUrl);
 }
 
-void ResourceWindow::showReport(const std::string& report, extract::ListKind kind,
-                                platform::PageReach reach) {
+void ResourceWindow::setSaveSettings(long long maxSaveBytes, std::string defaultSavePath) {
+    m_maxSaveBytes = maxSaveBytes;
+    m_defaultSavePath = std::move(defaultSavePath);
+}
+
+void ResourceWindow::showReport(const extract::ExtractionResult& result) {
+    if (!result.report)
+        return;
+    const extract::ListKind kind = extract::ReportListOf(result.kind);
+    const platform::PageReach& reach = result.reach;
+    if (kind != extract::ListKind::Other)
+        m_saveAllPictures = kind == extract::ListKind::Picture;
     m_flows->reportShown(kind, reach);
     m_shownList = kind;
     m_shownReach = reach;
@@ -183,7 +193,7 @@ void ResourceWindow::showReport(const std::string& report, extract::ListKind kin
     m_cells.resize(count);
     for (size_t i = 0; i < count; ++i)
         m_cells[i] = i;
-    reportView().showReport(report, reach.localFiles);
+    reportView().showReport(*result.report, reach.localFiles);
     extractionEnded();
     startProbes();
 }
@@ -359,15 +369,15 @@ void ResourceWindow::log(const std::string& line, bool warning) {
 void ResourceWindow::saveClickedItem(const browser::ReportClick& click) {
     const auto folder = m_flows->saveClicked(
         {click.tagName, click.href, click.src},
-        [this] { return m_host ? m_host->pictureFolderOfBox() : std::nullopt; }, MaxSaveBytes);
+        [this] { return m_host ? m_host->pictureFolderOfBox() : std::nullopt; }, m_maxSaveBytes);
     if (folder)
-        SaveFolder = *folder;
+        m_saveFolder = *folder;
 }
 
 void ResourceWindow::onSaveAllClicked() {
     Guarded("onSaveAllClicked", [this] {
         const auto folder = m_host ? m_host->pictureFolderOfBox() : std::nullopt;
-        SaveFolder = folder.value_or("");
+        m_saveFolder = folder.value_or("");
         saveAllItems({});
     });
 }
@@ -375,11 +385,11 @@ void ResourceWindow::onSaveAllClicked() {
 void ResourceWindow::onSaveAllAsClicked() {
     if (!m_services.folderChooser)
         return;
-    m_services.folderChooser->choose(DefaultSavePath, [this](std::optional<std::string> chosen) {
+    m_services.folderChooser->choose(m_defaultSavePath, [this](std::optional<std::string> chosen) {
         if (!chosen || chosen->empty())
             return; // cancelled: nothing is saved and nothing opened
-        SaveFolder = *chosen;
-        DefaultSavePath = *chosen;
+        m_saveFolder = *chosen;
+        m_defaultSavePath = *chosen;
         const std::string folder = *chosen;
         Guarded("onSaveAllAsClicked", [&] {
             saveAllItems([this, folder] { platform::ShellOpen(*m_services.opener, folder); });
@@ -390,10 +400,11 @@ void ResourceWindow::onSaveAllAsClicked() {
 void ResourceWindow::saveAllItems(std::function<void()> then) {
     // What may be fetched is what the report on show allows: a list kept from an earlier
     // page (a local one's Flash movies) reaches no further than the page shown now.
-    save::SaveAllTarget target{SaveFolder, SaveAllPictures, m_shownReach, MaxSaveBytes, {}, 0};
+    save::SaveAllTarget target{
+        m_saveFolder, m_saveAllPictures, m_shownReach, m_maxSaveBytes, {}, 0};
     // The pictures on show, less those the probes found invalid, in page order so their
     // names come out as before; with nothing filtered and nothing invalid, the whole list.
-    if (SaveAllPictures && m_shownList == extract::ListKind::Picture && m_services.lists &&
+    if (m_saveAllPictures && m_shownList == extract::ListKind::Picture && m_services.lists &&
         m_services.lists->listsExist() &&
         m_services.lists->listOf(extract::ListKind::Picture).count() == m_details.size()) {
         details::PictureChoice choice = choosePictures();

@@ -6,6 +6,7 @@
 
 #include "details/picture_choice.h"
 #include "details/probe_run.h"
+#include "extract/extraction.h"
 #include "extract/page_lists.h"
 #include "platform/http_client.h"
 #include "save/save_flows.h"
@@ -80,14 +81,14 @@ public:
     QLabel* hintLabel() const { return m_hint; }
 
     // The folder the current save writes into.
-    std::string SaveFolder;
-    // Which list save-all saves: the pictures (true) or the Flash movies (false). Set by the
-    // picture and Flash kinds when they start.
-    bool SaveAllPictures = false;
-    // The largest file a save writes (the settings' "MaxSaveMiB").
-    long long MaxSaveBytes = platform::FetchPolicy::kDefaultMaxSaveBytes;
-    // The folder of the last save-all-as; kept in the settings.
-    std::string DefaultSavePath;
+    const std::string& saveFolder() const { return m_saveFolder; }
+    // Whether save-all saves the pictures (else the Flash movies): the list of the last
+    // picture or Flash report shown.
+    bool savesPictures() const { return m_saveAllPictures; }
+    // The settings' "MaxSaveMiB" (as bytes: the largest file a save writes) and
+    // "DefaultSavePath" (the folder of the last save-all-as).
+    void setSaveSettings(long long maxSaveBytes, std::string defaultSavePath);
+    const std::string& defaultSavePath() const { return m_defaultSavePath; }
 
     // The picture filters; kept in the settings.
     details::PictureFilter pictureFilter() const;
@@ -118,9 +119,9 @@ public:
     void stepProgress();
     void finishProgress();
 
-    // Shows the report of the list `kind`. Local pictures show, and local files are saved,
-    // only in the report of a local page.
-    void showReport(const std::string& report, extract::ListKind kind, platform::PageReach reach);
+    // Shows the report of an extraction that has one, of the list its kind lists. Local
+    // pictures show, and local files are saved, only in the report of a local page.
+    void showReport(const extract::ExtractionResult& result);
 
 private:
     void buildControls();
@@ -135,7 +136,7 @@ private:
     // Shows the picture report again as the filters choose.
     void showChosenPictures();
     details::PictureChoice choosePictures() const;
-    // Saves the list save-all saves into SaveFolder, then runs `then`.
+    // Saves the list save-all saves into the save folder, then runs `then`.
     void saveAllItems(std::function<void()> then);
     void openNewWindowLink(const std::string& address);
 
@@ -150,6 +151,10 @@ private:
 
     ResourceWindowServices m_services;
     SaveHost* m_host = nullptr;
+    std::string m_saveFolder;
+    bool m_saveAllPictures = false;
+    long long m_maxSaveBytes = platform::FetchPolicy::kDefaultMaxSaveBytes;
+    std::string m_defaultSavePath;
     browser::ReportView* m_report = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QPushButton* m_saveAll = nullptr;

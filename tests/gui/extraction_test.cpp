@@ -123,7 +123,7 @@ TEST_F(ExtractionTest, pictureReportOfMarkupStyleSheetAndFrameOnASecondServer) {
                               site("/img/bg.gif"),   s_frames->url("/frames/inner.png")};
     EXPECT_EQ(f.lists.PictureList->entries(), expected);
     EXPECT_EQ(f.lists.PictureListCopy->entries(), expected);
-    EXPECT_TRUE(f.resources->SaveAllPictures);
+    EXPECT_TRUE(f.resources->savesPictures());
     EXPECT_TRUE(f.resources->isVisible());
     auto* bar = f.resources->progressBar();
     EXPECT_EQ(bar->value(), bar->maximum());
@@ -145,7 +145,7 @@ TEST_F(ExtractionTest, flashReportShowsAMovieNamedOnlyInAStyleSheet) {
     ASSERT_TRUE(f.extract(3));
     EXPECT_EQ(f.lists.FlashList->entries(),
               (Strings{site("/media/only-in-css.swf"), s_frames->url("/movies/f.swf")}));
-    EXPECT_FALSE(f.resources->SaveAllPictures);
+    EXPECT_FALSE(f.resources->savesPictures());
     const std::string report = f.reportMarkup();
     EXPECT_NE(report.find("<a href=\"" + site("/media/only-in-css.swf") +
                           "\" target=\"_blank\">only-in-css.swf</a>"),

@@ -257,7 +257,7 @@ TEST_F(SavingTest, saveAllAsSavesIntoTheChosenFolderAndOpensIt) {
     EXPECT_EQ(f.opener.opened, (Strings{target.path().string()}));
     EXPECT_EQ(TempFolder::Read(target.file("m.swf")), "FWS-movie");
     EXPECT_EQ(f.window->defaultSavePath(), target.path().string());
-    EXPECT_EQ(f.resources->SaveFolder, target.path().string());
+    EXPECT_EQ(f.resources->saveFolder(), target.path().string());
     EXPECT_FALSE(std::filesystem::exists(web() + "m.swf")) << "the picture folder stays as it was";
 }
 
