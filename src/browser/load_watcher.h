@@ -35,6 +35,8 @@ public:
     // The load ends; false when it had ended already.
     bool end();
     bool ended() const { return m_ended; }
+    // Whether a grace is counting down: the load counts as complete when it is over.
+    bool graceRunning() const { return m_grace.isActive(); }
 
 private:
     static constexpr int kStuckParseFactor = 3;

@@ -1,4 +1,5 @@
-// When a load counts as complete, against a clock the test sets.
+// When a load counts as complete, against a clock the test sets. Whether a grace has begun is
+// read at once; only a grace that has begun is waited for.
 
 #include "browser/load_watcher.h"
 
@@ -20,22 +21,21 @@ TEST(LoadWatcher, theDocumentBeingLeftNeverEndsTheNewLoad) {
 
     // The old document answers first, parsed: it began well before this load.
     watcher.documentSeen(90000, true);
-    QTest::qWait(20);
-    EXPECT_EQ(gracesOver, 0);
+    EXPECT_FALSE(watcher.graceRunning());
 
     // The new one (its clock a little behind ours) has arrived, its parse held up.
     watcher.documentSeen(99900, false);
-    QTest::qWait(20);
+    EXPECT_TRUE(watcher.graceRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gracesOver > 0; }, 30000));
     EXPECT_EQ(gracesOver, 1);
     EXPECT_FALSE(watcher.end()) << "the load had ended";
     watcher.documentSeen(100000, true);
-    QTest::qWait(20);
-    EXPECT_EQ(gracesOver, 1) << "an ended load hears no more";
+    EXPECT_FALSE(watcher.graceRunning()) << "an ended load hears no more";
 
     clock.advance(5000);
     watcher.begin();
     EXPECT_FALSE(watcher.ended());
     watcher.documentSeen(104000, true);
-    QTest::qWait(20);
-    EXPECT_EQ(gracesOver, 1) << "the document of the load before";
+    EXPECT_FALSE(watcher.graceRunning()) << "the document of the load before";
+    EXPECT_EQ(gracesOver, 1);
 }

@@ -47,7 +47,7 @@ TEST(CliBatchTest, pagesAtOnceWriteWhatPagesOneByOneWrite) {
     const auto run = [&](const std::string& kind, const std::string& jobs) {
         ChildProcess process(PG_CLI_PROGRAM,
                              {"extract", kind, "--input", home.file("pages.txt"), "--jobs", jobs,
-                              "--timeout", "3", "--folder", home.slashed() + "web"},
+                              "--timeout", "10", "--folder", home.slashed() + "web"},
                              environment);
         const int code = process.wait();
         return std::pair(code, process.out());

@@ -54,8 +54,10 @@ public:
         m_server.server().Get("/l1/moved", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("http://localhost:" + std::to_string(m_server.port()) + "/other.html");
         });
-        m_server.server().Get("/l1/slow.html", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::seconds(4)); // past the crawl's time limit
+        // Answers only when the site goes, whatever the crawl's time limit.
+        m_server.server().Get("/l1/slow.html", [gate = m_neverAnswered](const httplib::Request&,
+                                                                        httplib::Response& res) {
+            gate->wait();
             res.set_content("<img src=/img/slow.png>", "text/html");
         });
         m_server.server().Get("/l1/plain", [](const httplib::Request&, httplib::Response& res) {
@@ -96,6 +98,8 @@ public:
     }
 
     std::string url(const std::string& path) const { return m_server.url(path); }
+
+    ~CrawlSite() { m_neverAnswered->open(); } // so the server can stop
 
     // How often each path was asked for ("localhost" for any request to the other host).
     std::map<std::string, int> fetched() {
@@ -143,6 +147,7 @@ private:
     }
 
     // In this order, so the server and its handlers end before what they use.
+    std::shared_ptr<pg::testing::Gate> m_neverAnswered = std::make_shared<pg::testing::Gate>();
     std::mutex m_mutex;
     std::map<std::string, int> m_fetched;
     std::shared_ptr<pg::testing::Gate> m_gate;
@@ -162,8 +167,9 @@ protected:
     std::unique_ptr<ChildProcess> start(std::vector<std::string> options,
                                         const std::string& page = "/index.html",
                                         const std::string& folder = "web") {
+        // A limit no working page comes near; the page that never answers reaches it.
         std::vector<std::string> args = {"crawl", "pictures", site.url(page),         "--timeout",
-                                         "3",     "--folder", home.slashed() + folder};
+                                         "10",    "--folder", home.slashed() + folder};
         args.insert(args.end(), options.begin(), options.end());
         return std::make_unique<ChildProcess>(
             PG_CLI_PROGRAM, args,

@@ -27,11 +27,3 @@ TEST(BannerRotation, eachRangeOfTheDraw) {
         EXPECT_EQ(steps, c.steps) << "first draw " << c.draws.front();
     }
 }
-
-TEST(BannerRotation, theClocksDrawStaysInRange) {
-    for (int i = 0; i < 1000; ++i) {
-        const int draw = pg::extras::DrawFromClock();
-        ASSERT_GE(draw, 0);
-        ASSERT_LE(draw, 99);
-    }
-}

@@ -5,6 +5,7 @@
 #include "support/test_server.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
@@ -133,8 +134,11 @@ TEST_F(SaverTest, endingTheSaverWhileASaveAllReportsIsSafe) {
             paths.push_back("/many/" + std::to_string(round * 1000 + i) + ".png");
         saver->enqueue(request(paths, false), [](long long, long long) {}, {});
         const int before = served;
-        while (served < before + 20)
+        // The limit only stops a broken saver; a working one serves these at once.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (served < before + 20 && std::chrono::steady_clock::now() < limit)
             std::this_thread::yield();
+        ASSERT_GE(served, before + 20) << "the saver fetched nothing";
         saver.reset();
         owner.runPending();
     }
