@@ -1,7 +1,7 @@
 #include "app/open_pages_picker.h"
 
-#include "app/address_box.h"
 #include "app/handler_guard.h"
+#include "app/picker_entry.h"
 #include "platform/qt_post.h"
 
 #include <QKeyEvent>

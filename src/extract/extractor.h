@@ -73,11 +73,11 @@ private:
     PageLists& m_lists;
     ExtractionOutput& m_output;
     ExtractorServices m_services;
-    core::BackgroundJob m_job;
     bool m_running = false;
     unsigned m_generation = 0;
     // Calls queued for the owner's thread check this, so none runs after the extractor ends.
     core::Lifeline<Extractor> m_lifeline;
+    core::BackgroundJob m_job; // last: it ends before what it uses
 };
 
 } // namespace pg::extract

@@ -1,4 +1,4 @@
-#include "app/address_box.h"
+#include "app/picker_entry.h"
 
 #include "core/hidden_characters.h"
 #include "core/percent_encoding.h"
