@@ -47,5 +47,7 @@ TEST(UrlParts, oneSpellingForOnePage) {
     for (const auto& c : cases)
         EXPECT_EQ(NormalisedUrl(c.given).value_or(""), c.expected) << c.given;
     EXPECT_EQ(UrlPath("http://a.test/x/y.html?q=1"), "/x/y.html");
+    EXPECT_EQ(UrlScheme("HTTPS://a.test/"), "https");
+    EXPECT_EQ(UrlScheme("not an address"), "");
     EXPECT_EQ(UrlPath("http://a.test"), "/");
 }
