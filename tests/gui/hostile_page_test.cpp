@@ -77,6 +77,7 @@ TEST_F(HostilePageTest, aPageTooBusyToBeReadIsSaidToBeSo) {
     ASSERT_TRUE(WaitForLoad(f.window->pageView().view(), [&] {
         QTest::keyClick(f.child<QLineEdit>("EdtURL"), Qt::Key_Return);
     }));
+    ASSERT_TRUE(f.extract(2)); // a picture report, which stays on show
     // The page's own script keeps it busy for a while: long past the read's patience, but not
     // for ever. The kind is picked once the page has stopped answering.
     auto* page = f.window->pageView().view()->page();
@@ -90,8 +91,11 @@ TEST_F(HostilePageTest, aPageTooBusyToBeReadIsSaidToBeSo) {
         busy = !WaitUntil([probe] { return *probe; }, 500);
     }
     ASSERT_TRUE(busy) << "the page never got busy";
-    f.clickKind(2);
+    f.clickKind(3);
     ASSERT_TRUE(WaitUntil([&] { return !f.messages.shown.empty(); }));
     EXPECT_EQ(f.messages.shown, (std::vector<std::string>{pg::extract::kUnreadablePageMessage}));
     EXPECT_FALSE(f.window->extractionRunning());
+    // The Flash kind that failed showed no report: save-all still saves what the report on
+    // show lists.
+    EXPECT_TRUE(f.resources->savesPictures());
 }
