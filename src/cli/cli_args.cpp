@@ -111,6 +111,14 @@ std::optional<std::variant<details::PictureFilter, UsageError>> ReadFilter(const
     return filter;
 }
 
+// A kind the command does not take (or none), with the kinds it does.
+UsageError KindError(const std::string& command, const std::string& kinds,
+                     const std::vector<std::string>& args) {
+    if (args.size() < 2)
+        return {command + " needs a kind: " + kinds, command};
+    return {command + " takes " + kinds + ", not: " + args[1], command};
+}
+
 std::variant<Request, UsageError> ParseScan(const std::vector<std::string>& args) {
     static const std::map<std::string, ScanKind> kinds = {
         {"pictures", ScanKind::Pictures},
@@ -118,11 +126,9 @@ std::variant<Request, UsageError> ParseScan(const std::vector<std::string>& args
         {"stylesheet-pictures", ScanKind::StyleSheetPictures},
         {"stylesheet-flash", ScanKind::StyleSheetFlash},
     };
-    if (args.size() < 2)
-        return UsageError{"scan needs a kind"};
-    const auto kind = KindNamed(kinds, args[1]);
+    const auto kind = args.size() < 2 ? std::nullopt : KindNamed(kinds, args[1]);
     if (!kind)
-        return UsageError{"unknown kind: " + args[1]};
+        return KindError("scan", "pictures, flash, stylesheet-pictures or stylesheet-flash", args);
     auto split = SplitWords(args, 2, {"--base"}, 1);
     if (auto* error = std::get_if<UsageError>(&split))
         return *error;
@@ -177,11 +183,11 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
         {"flash", ExtractKind::Flash},
     };
     const bool saveAll = args[0] == "save";
-    if (args.size() < 2)
-        return UsageError{args[0] + " needs a kind"};
-    const auto kind = KindNamed(saveAll ? savedKinds : kinds, args[1]);
+    const auto kind =
+        args.size() < 2 ? std::nullopt : KindNamed(saveAll ? savedKinds : kinds, args[1]);
     if (!kind)
-        return UsageError{"unknown kind: " + args[1]};
+        return KindError(
+            args[0], saveAll ? "pictures or flash" : "text, pictures, flash, other or css", args);
     // `save` saves one page's items; `extract` runs as many pages as it is given.
     std::vector<std::string> flags = {"--text-only", "--verbose", "--json"};
     flags.push_back(saveAll ? "--largest" : "--details");
@@ -232,11 +238,9 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
 
 std::variant<Request, UsageError> ParseCrawl(const std::vector<std::string>& args) {
     const auto& kinds = ExtractKinds();
-    if (args.size() < 2)
-        return UsageError{"crawl needs a kind"};
-    const auto kind = KindNamed(kinds, args[1]);
+    const auto kind = args.size() < 2 ? std::nullopt : KindNamed(kinds, args[1]);
     if (!kind || *kind == ExtractKind::Text)
-        return UsageError{"crawl takes pictures, flash, other or css, not: " + args[1]};
+        return KindError("crawl", "pictures, flash, other or css", args);
     auto split = SplitWords(args, 2,
                             {"--depth", "--scope", "--folder", "--max-pages", "--delay", "--jobs",
                              "--state", "--timeout", "--cookies"},

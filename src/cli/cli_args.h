@@ -99,9 +99,11 @@ struct HelpRequest {
 
 struct VersionRequest {};
 
-// What went wrong with the words given; the caller prints the usage text.
+// What went wrong with the words given; the caller prints the usage text: of `command` alone
+// when the words named one, else of every command.
 struct UsageError {
     std::string message;
+    std::string command;
 };
 
 using Request = std::variant<ResolveRequest, ScanRequest, ExtractRequest, LinksRequest,

@@ -184,7 +184,13 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
            std::ostream& err, const ExtractRunner& extract) {
     const auto parsed = ParseArguments(args);
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-        err << "pagegleaner-cli: " << TerminalText(usage->message) << '\n' << UsageText();
+        err << "pagegleaner-cli: " << TerminalText(usage->message) << '\n';
+        const auto help = usage->command.empty() ? std::nullopt : CommandHelp(usage->command);
+        if (help)
+            err << help->substr(0, help->find('\n') + 1) << "Run \"pagegleaner-cli "
+                << usage->command << " --help\" for what it does and its options.\n";
+        else
+            err << UsageText();
         return kBadUse;
     }
     const auto& request = std::get<Request>(parsed);

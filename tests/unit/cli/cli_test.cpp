@@ -260,6 +260,33 @@ TEST(Cli, badUseExitsTwoWithUsage) {
     }
 }
 
+// A kind a command does not take: the kinds it does, and that command's usage only.
+TEST(Cli, aWrongKindNamesTheKindsTheCommandTakes) {
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"save", "text", "http://e.org/"}, "save takes pictures or flash, not: text"},
+        {{"save"}, "save needs a kind: pictures or flash"},
+        {{"extract", "movies", "http://e.org/"},
+         "extract takes text, pictures, flash, other or css, not: movies"},
+        {{"crawl", "text", "http://e.org/"},
+         "crawl takes pictures, flash, other or css, not: text"},
+        {{"scan", "movies", "--base", "http://e.org/"},
+         "scan takes pictures, flash, stylesheet-pictures or stylesheet-flash, not: movies"},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunWith(c.args);
+        const std::string command = c.args[0];
+        const std::string help = RunWith({command, "--help"}).out;
+        const std::string usageLine = help.substr(0, help.find('\n') + 1);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "pagegleaner-cli: " + std::string(c.says) + "\n" + usageLine +
+                               "Run \"pagegleaner-cli " + command +
+                               " --help\" for what it does and its options.\n");
+    }
+}
+
 // Asking for help is no bad use: the usage goes to standard output, and the run succeeds.
 TEST(Cli, helpAndVersionPrintOnStandardOutputAndSucceed) {
     const struct {
