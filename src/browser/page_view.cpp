@@ -1,6 +1,7 @@
 #include "browser/page_view.h"
 
 #include "browser/page_scripts.h"
+#include "extract/load_failure.h"
 #include "platform/busy_hosts.h"
 
 #include <QDir>
@@ -17,6 +18,32 @@
 Q_LOGGING_CATEGORY(lcWebView, "pagegleaner.webview", QtInfoMsg)
 
 namespace pg::browser {
+
+namespace {
+
+// Why a load failed, as the engine tells it; empty when it gives no reason.
+std::string FailureReasonOf(const QWebEngineLoadingInfo& info) {
+    using Kind = extract::LoadErrorKind;
+    switch (info.errorDomain()) {
+    case QWebEngineLoadingInfo::NoErrorDomain:
+        return {};
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return extract::LoadFailureReason(Kind::HttpStatus, info.errorCode());
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return extract::LoadFailureReason(Kind::Certificate, info.errorCode());
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return extract::LoadFailureReason(Kind::HostName, info.errorCode());
+    case QWebEngineLoadingInfo::InternalErrorDomain:
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+    case QWebEngineLoadingInfo::FtpErrorDomain:
+        break;
+    }
+    // The engine numbers these by its network errors.
+    return extract::LoadFailureReason(Kind::Network, info.errorCode());
+}
+
+} // namespace
 
 // The view's page: script dialogs are answered at once.
 class PageView::Page : public QWebEnginePage {
@@ -66,8 +93,10 @@ PageView::PageView(QWidget* parent, const core::Clock& clock)
                 if (httpError)
                     m_lastErrorStatus = info.errorCode();
                 const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-                if (!ok || httpError)
+                if (!ok || httpError) {
                     m_lastLoadFailed = true;
+                    m_lastFailureReason = FailureReasonOf(info);
+                }
                 if (!tryAgainLater())
                     complete(ok);
             });
@@ -100,6 +129,7 @@ void PageView::stopLoading() {
 void PageView::beginLoad() {
     m_lastLoadFailed = false;
     m_lastErrorStatus = 0;
+    m_lastFailureReason.clear();
     ++m_load;
     m_watcher.begin();
 }

@@ -36,6 +36,9 @@ public:
     bool lastLoadFailed() const override { return m_lastLoadFailed; }
     // The HTTP status the last load's document came with, when it was 400 or above; else 0.
     int lastErrorStatus() const { return m_lastErrorStatus; }
+    // Why the last load failed, in a few words ("404 Not Found", "connection refused"); empty
+    // when it did not, or the engine gave no reason.
+    const std::string& lastFailureReason() const { return m_lastFailureReason; }
 
     // A page that answers "busy" (429, 503) is loaded again after 1, 2 then 4 s, three times at
     // the most, before its load counts as complete (and failed). `waiting` hears of each wait,
@@ -82,6 +85,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_textFile; // the document of a large loadText
     bool m_lastLoadFailed = false;
     int m_lastErrorStatus = 0;
+    std::string m_lastFailureReason;
     int m_busyRetries = 0; // of the address asked for last
     QUrl m_asked;          // the address asked for last, loaded again while its server is busy
     QTimer m_busyWait;

@@ -5,6 +5,13 @@
 
 namespace pg::cli {
 
+std::string FailureReason(const std::string& address, const std::string& reason) {
+    const std::string prefix = address + ": ";
+    return reason.starts_with(prefix) && reason.size() > prefix.size()
+               ? reason.substr(prefix.size())
+               : reason;
+}
+
 const char* StatusName(save::SaveOutcome::Kind kind) {
     switch (kind) {
     case save::SaveOutcome::Kind::Saved:
@@ -23,12 +30,13 @@ std::string OutcomeText(const save::SaveOutcome& outcome, bool json) {
     const bool saved = outcome.kind == save::SaveOutcome::Kind::Saved;
     const std::string status = StatusName(outcome.kind);
     if (json)
-        return OutcomeLine(outcome.address, status, outcome.path, outcome.reason);
+        return OutcomeLine(outcome.address, status, outcome.path,
+                           FailureReason(outcome.address, outcome.reason));
     // A saved file is named by where it went, the others by their address; one already
     // there by its address and the file it equals.
     std::string line = status + '\t' + TerminalAddress(saved ? outcome.path : outcome.address);
     if (outcome.kind == save::SaveOutcome::Kind::Failed)
-        line += '\t' + TerminalText(outcome.reason);
+        line += '\t' + TerminalText(FailureReason(outcome.address, outcome.reason));
     if (outcome.kind == save::SaveOutcome::Kind::Same)
         line += '\t' + TerminalAddress(outcome.path);
     return line;

@@ -59,7 +59,7 @@ void PageListing::finishListing(const extract::ExtractionResult& result) {
 void PageListing::printFailures(const std::vector<extract::FetchFailure>& failures) {
     for (const auto& failure : failures)
         m_output.complain("failed\t" + TerminalAddress(failure.address) + '\t' +
-                          TerminalText(failure.reason));
+                          TerminalText(FailureReason(failure.address, failure.reason)));
     m_someFailed = m_someFailed || !failures.empty();
 }
 

@@ -58,10 +58,10 @@ std::vector<std::string> ItemsOf(const extract::PageLists& lists, ExtractKind ki
     return {};
 }
 
-std::string CannotLoadText(const std::string& address, int httpStatus) {
+std::string CannotLoadText(const std::string& address, const std::string& reason) {
     std::string text = "cannot load " + TerminalAddress(address);
-    if (httpStatus > 0)
-        text += " (HTTP " + std::to_string(httpStatus) + ")";
+    if (!reason.empty())
+        text += ": " + TerminalText(reason);
     return text;
 }
 
@@ -80,7 +80,7 @@ void PageRun::start() {
     try {
         m_page.load(m_address, [this](bool loaded) {
             if (!loaded) {
-                m_result.failure = CannotLoadText(m_address, m_page.view().lastErrorStatus());
+                m_result.failure = CannotLoadText(m_address, m_page.view().lastFailureReason());
                 return finish();
             }
             if (!m_plan.inScope)

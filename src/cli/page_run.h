@@ -49,8 +49,9 @@ struct PageResult {
 extract::DocKind DocKindOf(ExtractKind kind);
 // The items of the kind found in a page.
 std::vector<std::string> ItemsOf(const extract::PageLists& lists, ExtractKind kind);
-// Why a page did not load, with the HTTP status it came with (0 for none).
-std::string CannotLoadText(const std::string& address, int httpStatus);
+// That a page did not load, and why ("404 Not Found", "connection refused"; nothing when
+// there is no reason to give).
+std::string CannotLoadText(const std::string& address, const std::string& reason);
 
 class PageRun : public extract::ExtractionOutput {
 public:

@@ -90,7 +90,8 @@ TEST(PageRun, aPageThatCannotBeHadSaysWhyWithItsStatus) {
     plan.target.folder = folder.path().string();
     const PageResult result = RunPage(site.server.url("/missing.html"), plan);
     EXPECT_FALSE(result.extraction);
-    EXPECT_EQ(result.failure, "cannot load " + site.server.url("/missing.html") + " (HTTP 404)");
+    EXPECT_EQ(result.failure,
+              "cannot load " + site.server.url("/missing.html") + ": 404 Not Found");
 }
 
 } // namespace

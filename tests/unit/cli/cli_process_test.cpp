@@ -125,11 +125,16 @@ TEST_F(CliProcessTest, theBrowsersHelperProcessesEndWithTheProgram) {
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
-TEST_F(CliProcessTest, aPageThatCannotBeLoadedExitsOne) {
-    ChildProcess run(kProgram, {"extract", "pictures", "http://127.0.0.1:1/page.html"},
-                     environment());
+TEST_F(CliProcessTest, aPageThatCannotBeLoadedExitsOneAndSaysWhy) {
+    std::string closed; // a port nobody listens on any more
+    {
+        pg::testing::SilentServer gone;
+        closed = gone.url("/page.html");
+    }
+    ChildProcess run(kProgram, {"extract", "pictures", closed}, environment());
     EXPECT_EQ(run.wait(), 1);
-    EXPECT_NE(run.err().find("cannot load"), std::string::npos);
+    EXPECT_NE(run.err().find("cannot load " + closed + ": connection refused\n"), std::string::npos)
+        << run.err();
     EXPECT_EQ(run.out(), "");
 }
 
@@ -147,13 +152,13 @@ TEST_F(CliProcessTest, aBusyPageIsAskedAgainAndAFailedPageSaysItsStatus) {
                         });
     server.start();
     for (const auto& [page, status, times] :
-         {std::tuple<std::string, std::string, int>{"missing", "404", 1}, {"busy", "503", 4}}) {
+         {std::tuple<std::string, std::string, int>{"missing", "404 Not Found", 1},
+          {"busy", "503 Service Unavailable", 4}}) {
         SCOPED_TRACE(page);
         const std::string url = server.url("/" + page + ".html");
         ChildProcess run(kProgram, {"extract", "pictures", url, "--timeout", "60"}, environment());
         EXPECT_EQ(run.wait(), 1);
-        EXPECT_NE(run.err().find("cannot load " + url + " (HTTP " + status + ")"),
-                  std::string::npos)
+        EXPECT_NE(run.err().find("cannot load " + url + ": " + status + "\n"), std::string::npos)
             << run.err();
         std::lock_guard lock(mutex);
         EXPECT_EQ(asked[page], times);
@@ -312,8 +317,10 @@ TEST_F(CliProcessTest, itemsThatFailAreNamedAndExitThree) {
                      environment());
     EXPECT_EQ(run.wait(), 3) << run.err();
     EXPECT_EQ(run.out(), server.url("/a.gif") + "\n" + server.url("/b.png") + "\n");
-    EXPECT_NE(run.err().find("failed\t" + server.url("/gone.css") + "\t"), std::string::npos)
-        << run.err();
+    const std::string gone = server.url("/gone.css");
+    EXPECT_NE(run.err().find("failed\t" + gone + "\t"), std::string::npos) << run.err();
+    EXPECT_EQ(run.err().find(gone, run.err().find(gone) + 1), std::string::npos)
+        << "the reason names the address again: " << run.err();
     EXPECT_EQ(run.err().find("ok.css"), std::string::npos) << run.err();
 }
 
@@ -329,7 +336,10 @@ TEST_F(CliProcessTest, saveSavesEveryFoundPictureAndSaysHowEachWent) {
     const std::string out = run.out();
     EXPECT_NE(out.find("saved\t" + web + "x.png\n"), std::string::npos) << out;
     EXPECT_NE(out.find("saved\t" + web + "x (2).png\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("failed\t" + server.url("/gone.png") + "\t"), std::string::npos) << out;
+    const std::string gone = server.url("/gone.png");
+    EXPECT_NE(out.find("failed\t" + gone + "\t"), std::string::npos) << out;
+    EXPECT_EQ(out.find(gone, out.find(gone) + 1), std::string::npos)
+        << "the reason names the address again: " << out;
     EXPECT_EQ(pg::testing::TempFolder::Read(web + "x.png"), "first");
     EXPECT_EQ(pg::testing::TempFolder::Read(web + "x (2).png"), "second");
     EXPECT_FALSE(std::filesystem::exists(web + "gone.png"));
