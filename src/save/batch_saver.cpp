@@ -172,14 +172,16 @@ std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
 }
 
 std::string BatchSummary(const std::vector<SaveOutcome>& outcomes, size_t notChosen) {
-    int saved = 0, failed = 0;
+    int saved = 0, already = 0, failed = 0;
     for (const auto& outcome : outcomes) {
-        saved +=
-            outcome.kind == SaveOutcome::Kind::Saved || outcome.kind == SaveOutcome::Kind::Same;
+        saved += outcome.kind == SaveOutcome::Kind::Saved;
+        already += outcome.kind == SaveOutcome::Kind::Same;
         failed += outcome.kind == SaveOutcome::Kind::Failed;
     }
-    std::string summary =
-        "已保存 " + std::to_string(saved) + " 个文件，" + std::to_string(failed) + " 个失败";
+    std::string summary = "已保存 " + std::to_string(saved) + " 个文件";
+    if (already > 0)
+        summary += "，" + std::to_string(already) + " 个已存在";
+    summary += "，" + std::to_string(failed) + " 个失败";
     if (notChosen > 0)
         summary += "，" + std::to_string(notChosen) + " 个未选";
     return summary;

@@ -60,8 +60,9 @@ std::vector<SaveOutcome> SaveBatch(const std::vector<std::string>& addresses,
                                    const std::vector<std::optional<std::string>>& names,
                                    const std::string& folder, const BatchServices& services);
 
-// The hint after a save-all: "已保存 N 个文件，M 个失败", a file found already there counted as
-// saved; when `notChosen` items of the list were left out, "，K 个未选" follows.
+// The hint after a save-all: "已保存 N 个文件，M 个失败", N the files written. Items whose bytes
+// were in the folder already are told apart after N ("，S 个已存在"), and items of the list
+// left out after M ("，K 个未选"), each only when there are any.
 std::string BatchSummary(const std::vector<SaveOutcome>& outcomes, size_t notChosen = 0);
 
 } // namespace pg::save

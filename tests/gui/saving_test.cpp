@@ -200,6 +200,12 @@ TEST_F(SavingTest, saveAllKeepsSameNamedPicturesAndLeavesOutTheMissingOne) {
     auto* bar = f.resources->progressBar();
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(f.child<QListWidget>("BitmapListBox")->count(), 5);
+
+    // A second save-all writes nothing, and says the files are there already.
+    press("BtnSaveAll");
+    ASSERT_TRUE(WaitUntil([&] { return hint().contains(QString::fromUtf8("已存在")); }));
+    EXPECT_EQ(hint(), QString::fromUtf8("已保存 0 个文件，4 个已存在，0 个失败，1 个未选"));
+    EXPECT_EQ(f.child<QListWidget>("BitmapListBox")->count(), 5);
 }
 
 TEST_F(SavingTest, saveAllFollowsTheLastPictureOrFlashExtraction) {

@@ -138,8 +138,8 @@ TEST_F(BatchSaverTest, equalBytesAreWrittenOnceAcrossTheBatchAndAcrossSaves) {
     EXPECT_EQ(outcomes[1].path, folder.file("1.png"));
     EXPECT_EQ(outcomes[2].kind, SaveOutcome::Kind::Same);
     EXPECT_EQ(outcomes[2].path, folder.file("mine.png"));
-    EXPECT_EQ(BatchSummary(outcomes), "已保存 3 个文件，0 个失败");
-    EXPECT_EQ(BatchSummary(outcomes, 4), "已保存 3 个文件，0 个失败，4 个未选");
+    EXPECT_EQ(BatchSummary(outcomes), "已保存 1 个文件，2 个已存在，0 个失败");
+    EXPECT_EQ(BatchSummary(outcomes, 4), "已保存 1 个文件，2 个已存在，0 个失败，4 个未选");
 
     // A second save of the same page adds nothing.
     const auto countFiles = [&] {
