@@ -11,7 +11,10 @@ std::string ReadPageSource(const PageSnapshot& page) {
 }
 
 std::string ReadPageText(const PageSnapshot& page) {
-    return page.hasBody ? page.title + page.bodyText : std::string();
+    if (!page.hasBody)
+        return {};
+    // The title on a line of its own, as a browser shows it above the page.
+    return page.title.empty() ? page.bodyText : page.title + "\n" + page.bodyText;
 }
 
 } // namespace pg::extract

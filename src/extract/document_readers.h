@@ -12,7 +12,7 @@ namespace pg::extract {
 std::string ReadPageUrl(const PageSnapshot& page);
 // Outer markup of the root element: no document type declaration, the live document.
 std::string ReadPageSource(const PageSnapshot& page);
-// The title immediately followed by the body text.
+// The title on a line of its own (when the page has one), then the body text.
 std::string ReadPageText(const PageSnapshot& page);
 
 } // namespace pg::extract

@@ -211,7 +211,8 @@ TEST_F(ExtractionTest, everyKindWorksOnTheBundledStartPageOffline) {
     ASSERT_TRUE(WaitUntil([&] { return f.child<QPlainTextEdit>("MmMessage")->isVisible(); }));
     EXPECT_TRUE(f.child<QPlainTextEdit>("MmMessage")
                     ->toPlainText()
-                    .contains(QString::fromUtf8("欢迎使用 Zelko采页通")));
+                    .contains(QString::fromUtf8("PageGleaner start page\n欢迎使用 Zelko采页通")))
+        << "the title on a line of its own";
 
     ASSERT_TRUE(f.extract(2));
     const auto& pictures = f.lists.PictureList->entries();

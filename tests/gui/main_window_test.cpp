@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, enterLoadsAServedPageAndTheReadersSeeIt) {
     EXPECT_EQ(source.find("DOCTYPE"), std::string::npos);
     EXPECT_EQ(source.find("a comment before"), std::string::npos);
     EXPECT_NE(source.find("<p>正文X</p>"), std::string::npos);
-    EXPECT_EQ(pg::extract::ReadPageText(*page), "标题T正文X");
+    EXPECT_EQ(pg::extract::ReadPageText(*page), "标题T\n正文X");
     auto* progress = f.child<QProgressBar>("ProgressBar1");
     EXPECT_EQ(progress->value(), progress->maximum());
 }
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, textKindShowsTitleAndTextInTheTextPane) {
     f.clickKind(1);
     auto* text = f.child<QPlainTextEdit>("MmMessage");
     ASSERT_TRUE(WaitUntil([&] { return text->isVisible(); }));
-    EXPECT_EQ(text->toPlainText(), QString::fromUtf8("标题T正文X"));
+    EXPECT_EQ(text->toPlainText(), QString::fromUtf8("标题T\n正文X"));
     EXPECT_FALSE(f.child<QWidget>("PnlMain")->isVisible());
     f.clickKind(0);
     EXPECT_TRUE(f.child<QWidget>("PnlMain")->isVisible());
@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, aKindPickedBeforeAnyPageExtractsWhenTheTypedPageCompletes
     }));
     ASSERT_TRUE(WaitUntil([&] { return text->isVisible(); }));
     EXPECT_FALSE(f.window->extractPending());
-    EXPECT_EQ(text->toPlainText(), QString::fromUtf8("标题T正文X"));
+    EXPECT_EQ(text->toPlainText(), QString::fromUtf8("标题T\n正文X"));
 }
 
 TEST_F(MainWindowTest, aKindPickedWithNoPageAndABlankBoxAsksForAPage) {

@@ -560,7 +560,7 @@ TEST_F(CliProcessTest, pageTextCannotDriveTheTerminal) {
                   "red &#27;[31mALERT&#27;[0m &#27;]0;owned&#7; end</body></html>");
     ChildProcess run(kProgram, {"extract", "text", page}, environment());
     EXPECT_EQ(run.wait(), 0) << run.err();
-    EXPECT_EQ(run.out(), "tred ALERT  end\n");
+    EXPECT_EQ(run.out(), "t\nred ALERT  end\n");
 }
 
 TEST_F(CliProcessTest, scriptDialogsOnLoadDoNotHangTheCommandLine) {
