@@ -330,6 +330,7 @@ save::BatchServices SaveServicesFor(platform::HttpClient& http, const SaveTarget
     batch.policy.maxSaveBytes = target.maxBytes;
     if (kind == ExtractKind::Pictures)
         batch.policy.kind = platform::FetchKind::Picture;
+    batch.kind = SavedKindOf(kind);
     return batch;
 }
 

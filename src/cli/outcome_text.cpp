@@ -12,6 +12,12 @@ std::string FailureReason(const std::string& address, const std::string& reason)
                : reason;
 }
 
+save::SavedKind SavedKindOf(ExtractKind kind) {
+    return kind == ExtractKind::Pictures ? save::SavedKind::Picture
+           : kind == ExtractKind::Flash  ? save::SavedKind::Flash
+                                         : save::SavedKind::Any;
+}
+
 const char* StatusName(save::SaveOutcome::Kind kind) {
     switch (kind) {
     case save::SaveOutcome::Kind::Saved:
@@ -35,7 +41,9 @@ std::string OutcomeText(const save::SaveOutcome& outcome, bool json) {
     // A saved file is named by where it went, the others by their address; one already
     // there by its address and the file it equals.
     std::string line = status + '\t' + TerminalAddress(saved ? outcome.path : outcome.address);
-    if (outcome.kind == save::SaveOutcome::Kind::Failed)
+    // A failure says why; so does a download skipped for what its bytes are.
+    if (outcome.kind == save::SaveOutcome::Kind::Failed ||
+        (outcome.kind == save::SaveOutcome::Kind::Skipped && !outcome.reason.empty()))
         line += '\t' + TerminalText(FailureReason(outcome.address, outcome.reason));
     if (outcome.kind == save::SaveOutcome::Kind::Same)
         line += '\t' + TerminalAddress(outcome.path);

@@ -109,6 +109,7 @@ void PageListing::saveAll(const extract::ExtractionResult& result) {
     batch.policy.maxSaveBytes = m_target.maxBytes;
     if (m_request.kind == ExtractKind::Pictures)
         batch.policy.kind = platform::FetchKind::Picture;
+    batch.kind = SavedKindOf(m_request.kind);
     batch.foundIn = m_lists.FoundIn;
     const std::string folder = platform::EnsureFolder(m_target.folder);
     const core::Post post = platform::PostTo(&m_context);

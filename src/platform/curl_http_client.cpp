@@ -60,6 +60,7 @@ struct FileSink {
     long long written = 0;
     bool tooLarge = false;
     DigestStream digest;
+    std::string head; // the first bytes, which tell what the file is
 };
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* target) {
@@ -71,6 +72,8 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* target) {
     }
     sink->written += static_cast<long long>(bytes);
     sink->digest.update({data, bytes});
+    if (sink->head.size() < DownloadedBody::kHeadBytes)
+        sink->head.append(data, std::min(bytes, DownloadedBody::kHeadBytes - sink->head.size()));
     return std::fwrite(data, 1, bytes, sink->file);
 }
 
@@ -337,10 +340,10 @@ CurlHttpClient::doDownload(const std::string& url, const std::string& path,
         }
         Request request(url, policy, m_identity, m_cookies, stop);
         request.progress.progress = &progress;
-        FileSink sink{file->stream(), policy.maxSaveBytes, 0, false, {}};
+        FileSink sink{file->stream(), policy.maxSaveBytes, 0, false, {}, {}};
         request.sendBodyTo(WriteToFile, &sink, policy.maxSaveBytes, &sink.tooLarge);
         request.perform(url);
-        return DownloadedBody{sink.written, sink.digest.digest()};
+        return DownloadedBody{sink.written, sink.digest.digest(), std::move(sink.head)};
     });
     if (place)
         return place(*file, body); // a file not put in place goes with `file`

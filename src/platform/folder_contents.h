@@ -17,10 +17,13 @@
 
 namespace pg::platform {
 
-// A finished download before it is put in place: its size and the digest of its bytes.
+// A finished download before it is put in place: its size, the digest of its bytes, and its
+// first bytes (up to kHeadBytes), which tell what it is.
 struct DownloadedBody {
+    static constexpr size_t kHeadBytes = 64 * 1024;
     long long bytes = 0;
     ContentDigest digest;
+    std::string head;
 };
 
 // "stem (n).ext" of "stem.ext" (n from 2); a name that is numbered already counts on from its

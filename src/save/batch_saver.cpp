@@ -83,12 +83,17 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
                                              : services.policy;
     try {
         std::optional<std::string> same;
+        bool otherKind = false;
         // In list order, each download takes the file that holds its bytes already or the
         // first free name.
         const auto place = [&](platform::AtomicFile& file,
                                const platform::DownloadedBody& body) -> std::optional<std::string> {
             if (waitTurn)
                 waitTurn();
+            if (!HoldsKind(services.kind, body.head)) {
+                otherKind = true;
+                return std::nullopt; // the file goes unkept
+            }
             platform::Placement placement = platform::PutInFolder(file, body, contents, *name);
             if (placement.kind == platform::Placement::Kind::Same) {
                 same = std::move(placement.path);
@@ -100,6 +105,9 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
                 services.http->download(address, path, policy, progress, services.stop, place)) {
             outcome.kind = SaveOutcome::Kind::Saved;
             outcome.path = std::move(*put);
+        } else if (otherKind) {
+            outcome.kind = SaveOutcome::Kind::Skipped;
+            outcome.reason = NotOfKindReason(services.kind);
         } else {
             outcome.kind = SaveOutcome::Kind::Same;
             outcome.path = same.value_or(path);

@@ -6,6 +6,7 @@
 // saving them one after another gives.
 
 #include "platform/http_client.h"
+#include "save/content_check.h"
 
 #include <functional>
 #include <stop_token>
@@ -20,8 +21,10 @@ struct SaveOutcome {
     enum class Kind { Saved, Same, Skipped, Failed };
     Kind kind = Kind::Failed;
     std::string address;
-    std::string path;   // the saved file, for Saved; the file it equals, for Same
-    std::string reason; // why, for Failed, in English, for logs and the command line
+    std::string path; // the saved file, for Saved; the file it equals, for Same
+    // Why, for Failed (and for Skipped bytes of another kind), in English, for logs and the
+    // command line.
+    std::string reason;
     platform::FetchFailure cause = platform::FetchFailure::Other; // for Failed
     long status = 0; // the HTTP status of a failure that had one
 };
@@ -37,6 +40,8 @@ struct BatchServices {
     // The document each address was found in, for the Referer the browser would send; read
     // from the worker threads, never changed meanwhile.
     std::unordered_map<std::string, std::string> foundIn;
+    // What the bytes must be; a download of another kind is not kept (Skipped, with why).
+    SavedKind kind = SavedKind::Any;
 };
 
 // Saves one address into the folder under its SaveName: a click save. A file is never

@@ -46,6 +46,9 @@ void SaveFlows::saveAddress(const std::string& address, const std::string& folde
     request.maxBytes = maxBytes;
     request.kind = m_reportList == extract::ListKind::Picture ? platform::FetchKind::Picture
                                                               : platform::FetchKind::Any;
+    request.saved = m_reportList == extract::ListKind::Picture ? SavedKind::Picture
+                    : m_reportList == extract::ListKind::Flash ? SavedKind::Flash
+                                                               : SavedKind::Any;
     request.foundIn = m_lists->FoundIn;
     m_saver.enqueue(
         std::move(request),
@@ -58,6 +61,11 @@ void SaveFlows::saveAddress(const std::string& address, const std::string& folde
                 m_view.showMessage(hint);
             } else if (outcome.kind == SaveOutcome::Kind::Same) {
                 m_view.showHint(kSameFileHint + outcome.path);
+            } else if (outcome.kind == SaveOutcome::Kind::Skipped && !outcome.reason.empty()) {
+                const char* text = m_reportList == extract::ListKind::Flash ? kNotFlashMessage
+                                                                            : kNotPictureMessage;
+                m_view.showHint(text);
+                m_view.showMessage(text);
             } else if (outcome.kind == SaveOutcome::Kind::Failed) {
                 m_view.log("save failed: " + outcome.reason, true);
                 m_view.showHint(FailedSaveHint(outcome));
@@ -91,6 +99,7 @@ void SaveFlows::saveAll(const SaveAllTarget& target, std::function<void()> then)
     request.reach = target.reach;
     request.maxBytes = target.maxBytes;
     request.kind = target.pictures ? platform::FetchKind::Picture : platform::FetchKind::Any;
+    request.saved = target.pictures ? SavedKind::Picture : SavedKind::Flash;
     request.foundIn = m_lists->FoundIn;
     m_saver.enqueue(
         std::move(request),

@@ -17,6 +17,9 @@ namespace pg::save {
 inline constexpr const char* kSavedToHint = "已保存到";
 // A click save whose file is already in the folder, under this or another name.
 inline constexpr const char* kSameFileHint = "文件夹里已有相同的文件：";
+// A click save whose bytes are not what the report listed them as; nothing is kept.
+inline constexpr const char* kNotPictureMessage = "这不是图片，未保存";
+inline constexpr const char* kNotFlashMessage = "这不是Flash，未保存";
 inline constexpr const char* kSaveFailedHint = "保存失败：";
 
 // What the flows show: the window's hint line, message box, progress bar and saved-file list.

@@ -77,6 +77,7 @@ std::vector<SaveOutcome> Saver::run(const Job& job, std::stop_token stop) {
     batch.policy = m_services.policy.limitedTo(job.request.reach);
     batch.policy.maxSaveBytes = job.request.maxBytes;
     batch.policy.kind = job.request.kind;
+    batch.kind = job.request.saved;
     batch.foundIn = job.request.foundIn;
     batch.parallel = m_services.parallel;
     batch.perHost = m_services.perHost;

@@ -30,6 +30,7 @@ struct SaveRequest {
     platform::PageReach reach; // where the report's page lets its items be fetched from
     long long maxBytes = platform::FetchPolicy::kDefaultMaxSaveBytes; // of each saved file
     platform::FetchKind kind = platform::FetchKind::Any;  // pictures are asked for as pictures
+    SavedKind saved = SavedKind::Any;                     // what the bytes must be to be kept
     std::unordered_map<std::string, std::string> foundIn; // as the lists note it
 };
 

@@ -49,6 +49,10 @@ protected:
         ServeText(http, "/files/pack.zip", "PK", "application/zip");
         ServeText(http, "/page2.html", "<p>two</p>", "text/html");
         ServeText(http, "/secret.png", PicturePng(Qt::black), "image/png");
+        // A page of its own, so the gallery's counts stay as they are.
+        ServeText(http, "/notpic.html", "<html><body><img src=\"img/notpic.jpg\"></body></html>",
+                  "text/html");
+        ServeText(http, "/img/notpic.jpg", "<html><body>a page</body></html>", "image/jpeg");
         http.set_logger([](const httplib::Request& req, const httplib::Response&) {
             std::lock_guard lock(s_mutex);
             s_requests.push_back(req.path);
@@ -142,6 +146,20 @@ TEST_F(SavingTest, aClickOnAPictureOrItsSaveLinkSavesItWithHintAndMessage) {
     EXPECT_TRUE(hint().contains(QString::fromStdString(site("/img/missing.png"))));
     EXPECT_EQ(f.messages.shown.size(), 4u);
     EXPECT_FALSE(std::filesystem::exists(web() + "missing.png"));
+}
+
+// Bytes that are no picture, whatever the name says, are not kept, and the click says so.
+TEST_F(SavingTest, aClickSaveOfBytesThatAreNoPictureKeepsNothing) {
+    f.child<QLineEdit>("EdtURL")->setText(QString::fromStdString(site("/notpic.html")));
+    ASSERT_TRUE(WaitForLoad(f.window->pageView().view(), [&] {
+        QTest::keyClick(f.child<QLineEdit>("EdtURL"), Qt::Key_Return);
+    }));
+    ASSERT_TRUE(f.extract(2));
+    clickInReport(link(site("/img/notpic.jpg"), "保存本图片"));
+    ASSERT_TRUE(WaitUntil([&] { return !f.messages.shown.empty(); }));
+    EXPECT_EQ(f.messages.shown, (Strings{"这不是图片，未保存"}));
+    EXPECT_EQ(hint(), QString::fromUtf8("这不是图片，未保存"));
+    EXPECT_FALSE(std::filesystem::exists(web() + "notpic.jpg"));
 }
 
 TEST_F(SavingTest, otherResourceLinksOpenInTheBrowserAndArchivesAreNotSaved) {

@@ -25,6 +25,11 @@ namespace {
 
 const std::string kProgram = PG_CLI_PROGRAM;
 
+// A real picture (saves keep only what is one), told apart by the words it carries.
+std::string Pic(const std::string& words) {
+    return pg::testing::TinyPngWithChunk("tEXt", words);
+}
+
 class CliProcessTest : public ::testing::Test {
 protected:
     // The command line with a home folder of the test's own and no display.
@@ -258,8 +263,8 @@ TEST_F(CliProcessTest, aBatchOnATerminalShowsItsProgress) {
 
 // On a terminal a save counts its items on standard error, and clears the line at the end.
 TEST_F(CliProcessTest, aSaveOnATerminalCountsItsItems) {
-    ServeText(server.server(), "/a.png", "a", "image/png");
-    ServeText(server.server(), "/b.png", "b", "image/png");
+    ServeText(server.server(), "/a.png", Pic("a"), "image/png");
+    ServeText(server.server(), "/b.png", Pic("b"), "image/png");
     const std::string page = servePage("<img src=a.png><img src=b.png>");
     const std::string command = kProgram + " save pictures --folder " + home.slashed() + "web " +
                                 page + " >" + home.file("out.txt");
@@ -325,11 +330,12 @@ TEST_F(CliProcessTest, itemsThatFailAreNamedAndExitThree) {
 }
 
 TEST_F(CliProcessTest, saveSavesEveryFoundPictureAndSaysHowEachWent) {
-    ServeText(server.server(), "/a/x.png", "first", "image/png");
-    ServeText(server.server(), "/b/x.png", "second", "image/png");
+    ServeText(server.server(), "/a/x.png", Pic("first"), "image/png");
+    ServeText(server.server(), "/b/x.png", Pic("second"), "image/png");
+    ServeText(server.server(), "/notpic.jpg", "<html><body>a page</body></html>", "image/jpeg");
     const std::string page =
         servePage("<html><body><img src=\"a/x.png\"><img src=\"b/x.png\"><img src=\"gone.png\">"
-                  "</body></html>");
+                  "<img src=\"notpic.jpg\"></body></html>");
     const std::string web = home.slashed() + "web/";
     ChildProcess run(kProgram, {"save", "pictures", page, "--folder", web}, environment());
     EXPECT_EQ(run.wait(), 3) << run.err();
@@ -340,9 +346,14 @@ TEST_F(CliProcessTest, saveSavesEveryFoundPictureAndSaysHowEachWent) {
     EXPECT_NE(out.find("failed\t" + gone + "\t"), std::string::npos) << out;
     EXPECT_EQ(out.find(gone, out.find(gone) + 1), std::string::npos)
         << "the reason names the address again: " << out;
-    EXPECT_EQ(pg::testing::TempFolder::Read(web + "x.png"), "first");
-    EXPECT_EQ(pg::testing::TempFolder::Read(web + "x (2).png"), "second");
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "x.png"), Pic("first"));
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "x (2).png"), Pic("second"));
     EXPECT_FALSE(std::filesystem::exists(web + "gone.png"));
+    // Bytes that are no picture are not kept, whatever the name says.
+    EXPECT_NE(out.find("skipped\t" + server.url("/notpic.jpg") + "\tnot a picture\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(std::filesystem::exists(web + "notpic.jpg"));
 
     ChildProcess text(kProgram, {"save", "text", page}, environment());
     EXPECT_EQ(text.wait(), 2) << "only pictures and Flash movies are saved";
@@ -352,7 +363,7 @@ TEST_F(CliProcessTest, saveSavesEveryFoundPictureAndSaysHowEachWent) {
 // as a browser does: the style sheet fetched and the pictures saved speak as the browser.
 // --json: a JSON object a line, naming the page of each item, and the outcome of each save.
 TEST_F(CliProcessTest, jsonLinesNameEachItemsPageAndEachSavesOutcome) {
-    ServeText(server.server(), "/x.png", "picture", "image/png");
+    ServeText(server.server(), "/x.png", Pic("picture"), "image/png");
     ServeText(server.server(), "/two.html", "<html><body><img src=y.gif></body></html>",
               "text/html");
     const std::string page =
@@ -408,15 +419,15 @@ TEST_F(CliProcessTest, savesSpeakAsTheBrowserSoABotBlockingServerAnswers) {
     };
     server.server().Get("/site.css",
                         browserOnly(".b{background:url(bg.png)}", "text/css", "text/css"));
-    server.server().Get("/pic.png", browserOnly("picture", "image/png", "image/"));
-    server.server().Get("/bg.png", browserOnly("background", "image/png", "image/"));
+    server.server().Get("/pic.png", browserOnly(Pic("picture"), "image/png", "image/"));
+    server.server().Get("/bg.png", browserOnly(Pic("background"), "image/png", "image/"));
     const std::string page = servePage("<html><head><link rel=stylesheet href=site.css></head>"
                                        "<body><img src=pic.png></body></html>");
     const std::string web = home.slashed() + "web/";
     ChildProcess run(kProgram, {"save", "pictures", page, "--folder", web}, environment());
     EXPECT_EQ(run.wait(), 0) << run.out() << run.err();
-    EXPECT_EQ(pg::testing::TempFolder::Read(web + "pic.png"), "picture");
-    EXPECT_EQ(pg::testing::TempFolder::Read(web + "bg.png"), "background");
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "pic.png"), Pic("picture"));
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "bg.png"), Pic("background"));
 }
 
 // Hotlink protection: each picture answers only with the Referer the browser would send, the
@@ -433,9 +444,9 @@ TEST_F(CliProcessTest, savesSendTheRefererTheBrowserWould) {
             res.set_content(body, "image/png");
         };
     };
-    server.server().Get("/hot.png", onlyFrom(&page, "page's"));
-    server.server().Get("/css/sheet.png", onlyFrom(&sheet, "sheet's"));
-    server.server().Get("/cross.png", onlyFrom(&origin, "cross"));
+    server.server().Get("/hot.png", onlyFrom(&page, Pic("page's")));
+    server.server().Get("/css/sheet.png", onlyFrom(&sheet, Pic("sheet's")));
+    server.server().Get("/cross.png", onlyFrom(&origin, Pic("cross")));
     ServeText(server.server(), "/css/site.css", ".a{background:url(sheet.png)}", "text/css");
     server.server().Get("/page.html", [&markup](const httplib::Request&, httplib::Response& res) {
         res.set_content(markup, "text/html");
@@ -451,9 +462,9 @@ TEST_F(CliProcessTest, savesSendTheRefererTheBrowserWould) {
     const std::string web = home.slashed() + "web/";
     ChildProcess run(kProgram, {"save", "pictures", page, "--folder", web}, environment());
     EXPECT_EQ(run.wait(), 0) << run.out() << run.err();
-    EXPECT_EQ(pg::testing::TempFolder::Read(web + "hot.png"), "page's");
-    EXPECT_EQ(pg::testing::TempFolder::Read(web + "sheet.png"), "sheet's");
-    EXPECT_EQ(pg::testing::TempFolder::Read(web + "cross.png"), "cross");
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "hot.png"), Pic("page's"));
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "sheet.png"), Pic("sheet's"));
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "cross.png"), Pic("cross"));
 }
 
 // A logged-in page: the page sets an HttpOnly cookie, its script another; the style sheet, the
@@ -482,7 +493,7 @@ TEST_F(CliProcessTest, savesCarryTheCookiesThePageSet) {
         "/frame.html", withCookies("<html><body><img src=inframe.png></body></html>", "text/html"));
     for (const char* name : {"pic", "bg", "inframe"})
         server.server().Get(std::string("/") + name + ".png",
-                            withCookies(std::string(name) + " picture", "image/png"));
+                            withCookies(Pic(std::string(name) + " picture"), "image/png"));
     server.start();
     const std::string web = home.slashed() + "web/";
     ChildProcess run(kProgram, {"save", "pictures", server.url("/page.html"), "--folder", web},
@@ -490,7 +501,7 @@ TEST_F(CliProcessTest, savesCarryTheCookiesThePageSet) {
     EXPECT_EQ(run.wait(), 0) << run.out() << run.err();
     for (const char* name : {"pic", "bg", "inframe"})
         EXPECT_EQ(pg::testing::TempFolder::Read(web + name + ".png"),
-                  std::string(name) + " picture");
+                  Pic(std::string(name) + " picture"));
 }
 
 // A page behind a login answers 403 without the session's cookie; a cookies.txt lets the
@@ -512,8 +523,8 @@ TEST_F(CliProcessTest, aCookieFileLetsThePagesAndTheirSavesIn) {
                          std::to_string(server.port()) + "/cross.png></body></html>",
                      "text/html")(req, res);
         });
-    server.server().Get("/private.png", loggedIn("private picture", "image/png"));
-    server.server().Get("/cross.png", loggedIn("cross-site picture", "image/png"));
+    server.server().Get("/private.png", loggedIn(Pic("private picture"), "image/png"));
+    server.server().Get("/cross.png", loggedIn(Pic("cross-site picture"), "image/png"));
     server.start();
     const std::string page = server.url("/private.html");
     const std::string web = home.slashed() + "web/";
@@ -528,9 +539,9 @@ TEST_F(CliProcessTest, aCookieFileLetsThePagesAndTheirSavesIn) {
     ChildProcess with(kProgram, {"save", "pictures", page, "--folder", web, "--cookies", cookies},
                       environment());
     EXPECT_EQ(with.wait(), 0) << with.out() << with.err();
-    EXPECT_EQ(pg::testing::TempFolder::Read(web + "private.png"), "private picture");
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "private.png"), Pic("private picture"));
     // A cookie of the file goes wherever its host is asked, as with curl or wget.
-    EXPECT_EQ(pg::testing::TempFolder::Read(web + "cross.png"), "cross-site picture");
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "cross.png"), Pic("cross-site picture"));
 
     std::ofstream(cookies) << "# Netscape HTTP Cookie File\n\n127.0.0.1 FALSE / FALSE 0 a b\n";
     ChildProcess bad(kProgram, {"extract", "pictures", page, "--cookies", cookies}, environment());

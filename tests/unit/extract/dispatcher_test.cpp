@@ -111,8 +111,8 @@ TEST_F(DispatcherTest, textKindGivesTitleAndTextAndThePageKindShowsThePage) {
     dispatcher.onKindClicked();
     EXPECT_FALSE(window.pickerShown);
     ASSERT_TRUE(finish());
-    EXPECT_EQ(lists.CurrentPageText, "AB");
-    EXPECT_EQ(window.text, "AB");
+    EXPECT_EQ(lists.CurrentPageText, "A\nB");
+    EXPECT_EQ(window.text, "A\nB");
 
     window.kind = 0;
     window.browserPaneShown = false;
@@ -146,7 +146,7 @@ TEST_F(DispatcherTest, withoutAPageAClickLoadsTheTypedTextAndExtractsOnceWhenItC
     browser.completeDocument();
     EXPECT_FALSE(dispatcher.extractPending());
     ASSERT_TRUE(finish());
-    EXPECT_EQ(window.text, "AB");
+    EXPECT_EQ(window.text, "A\nB");
 
     browser.completeDocument();
     EXPECT_FALSE(extractor.running()) << "a later document completes without extracting";
