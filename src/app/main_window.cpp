@@ -238,7 +238,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
     }
     if (watched == m_addressBox && type == QEvent::MouseButtonPress) {
-        Guarded("showPicker", [this] { showPicker(); });
+        Guarded("showPicker", [this] { m_picker->openFromClick(); });
     } else if (watched == m_headerBand && type == QEvent::MouseButtonPress) {
         Guarded("onBandClicked", [this] { onBandClicked(); });
     } else if (watched == m_browserPane && type == QEvent::Resize) {
@@ -419,6 +419,9 @@ void MainWindow::onKindClicked() {
 }
 
 void MainWindow::onDocumentComplete() {
+    // The picker's hint spoke of the page before.
+    if (m_statusLine->text() == Q(kNoOpenPagesHint))
+        m_statusLine->clear();
     m_dispatcher->onDocumentComplete();
 }
 

@@ -41,6 +41,7 @@ OpenPagesPicker::~OpenPagesPicker() {
 void OpenPagesPicker::open() {
     m_list->clear();
     m_fromKeyboard = false;
+    m_sayWhenEmpty = false;
     place();
     show();
     raise();
@@ -54,6 +55,12 @@ void OpenPagesPicker::open() {
 void OpenPagesPicker::openFromKeyboard() {
     open();
     m_fromKeyboard = true;
+    m_sayWhenEmpty = true;
+}
+
+void OpenPagesPicker::openFromClick() {
+    open();
+    m_sayWhenEmpty = true;
 }
 
 void OpenPagesPicker::fill(const std::vector<platform::OpenBrowserPage>& pages) {
@@ -62,12 +69,13 @@ void OpenPagesPicker::fill(const std::vector<platform::OpenBrowserPage>& pages) 
             m_list->addItem(QString::fromStdString(*entry));
     }
     const bool fromKeyboard = std::exchange(m_fromKeyboard, false);
+    const bool sayWhenEmpty = std::exchange(m_sayWhenEmpty, false);
     if (isVisible())
         place();
     if (fromKeyboard && m_list->count() > 0) {
         m_list->setCurrentRow(0);
         m_list->setFocus();
-    } else if (fromKeyboard) {
+    } else if (sayWhenEmpty && m_list->count() == 0) {
         // An empty list would take the keyboard, and what is typed would go nowhere.
         hide();
         emit nothingToPick();

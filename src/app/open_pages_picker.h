@@ -28,6 +28,9 @@ public:
     // As open(); once the browsers have answered, the keyboard goes to the list with its first
     // page selected, or, when there is none, the picker closes and says so (nothingToPick).
     void openFromKeyboard();
+    // As open(), for a click in the address box: when no browser has a page, the picker closes
+    // and says so (nothingToPick), as from the keyboard.
+    void openFromClick();
 
 signals:
     // The user picked this page's address.
@@ -36,7 +39,7 @@ signals:
     void leftUpward();
     // The browsers have answered and the list holds their pages.
     void filled();
-    // Opened from the keyboard, and no browser has a page to pick.
+    // Opened from the keyboard or by a click, and no browser has a page to pick.
     void nothingToPick();
 
 protected:
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<OpenPagesReader> m_reader;
     int m_devToolsPort = 9222;
     bool m_fromKeyboard = false; // the keyboard goes to the list once it has filled
+    bool m_sayWhenEmpty = false; // an empty list closes the picker and says so
 };
 
 } // namespace pg::app

@@ -148,6 +148,24 @@ TEST_F(PickerTest, withNeitherSourceNothingDropsDown) {
     EXPECT_EQ(box()->text(), before);
 }
 
+// A click drops the list down as Down does, and says so as Down does when it would be empty;
+// the next page clears the hint.
+TEST_F(PickerTest, aClickWithNothingToPickSaysSoAndTheNextPageClearsIt) {
+    SilentServer silent; // no browser answers there
+    create(silent.port());
+    QSignalSpy filled(qobject_cast<pg::app::OpenPagesPicker*>(picker()),
+                      &pg::app::OpenPagesPicker::filled);
+    QTest::mouseClick(box(), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return filled.count() > 0; })) << "the browsers were asked";
+    auto* hint = f.child<QLabel>("LblHint");
+    EXPECT_FALSE(picker()->isVisible());
+    EXPECT_EQ(hint->text(), QString::fromUtf8("没有找到其他浏览器打开的网页"));
+
+    box()->setText(QString::fromStdString(devTools.url("/b.html")));
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return hint->text().isEmpty(); }));
+}
+
 TEST_F(PickerTest, nineEntriesShowWholeAndTenScroll) {
     for (const int count : {9, 10}) {
         Strings addresses;
