@@ -320,22 +320,6 @@ std::vector<std::string> CrawlRun::newItems(const std::string& page,
     return fresh;
 }
 
-namespace {
-
-save::BatchServices SaveServicesFor(platform::HttpClient& http, const SaveTarget& target,
-                                    ExtractKind kind, const platform::PageReach& reach) {
-    save::BatchServices batch;
-    batch.http = &http;
-    batch.policy = batch.policy.limitedTo(reach);
-    batch.policy.maxSaveBytes = target.maxBytes;
-    if (kind == ExtractKind::Pictures)
-        batch.policy.kind = platform::FetchKind::Picture;
-    batch.kind = SavedKindOf(kind);
-    return batch;
-}
-
-} // namespace
-
 // Saves the page's new items as `save` does, on a worker; the page ends when they are saved.
 // Their names are those of the crawl's whole list, so an item never takes the name of one
 // another page saved ("logo.png", then "logo (2).png"), and one save runs at a time.

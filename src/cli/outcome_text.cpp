@@ -5,17 +5,11 @@
 
 namespace pg::cli {
 
-std::string FailureReason(const std::string& address, const std::string& reason) {
+std::string ReasonWithoutAddress(const std::string& address, const std::string& reason) {
     const std::string prefix = address + ": ";
     return reason.starts_with(prefix) && reason.size() > prefix.size()
                ? reason.substr(prefix.size())
                : reason;
-}
-
-save::SavedKind SavedKindOf(ExtractKind kind) {
-    return kind == ExtractKind::Pictures ? save::SavedKind::Picture
-           : kind == ExtractKind::Flash  ? save::SavedKind::Flash
-                                         : save::SavedKind::Any;
 }
 
 const char* StatusName(save::SaveOutcome::Kind kind) {
@@ -37,14 +31,14 @@ std::string OutcomeText(const save::SaveOutcome& outcome, bool json) {
     const std::string status = StatusName(outcome.kind);
     if (json)
         return OutcomeLine(outcome.address, status, outcome.path,
-                           FailureReason(outcome.address, outcome.reason));
+                           ReasonWithoutAddress(outcome.address, outcome.reason));
     // A saved file is named by where it went, the others by their address; one already
     // there by its address and the file it equals.
     std::string line = status + '\t' + TerminalAddress(saved ? outcome.path : outcome.address);
     // A failure says why; so does a download skipped for what its bytes are.
     if (outcome.kind == save::SaveOutcome::Kind::Failed ||
         (outcome.kind == save::SaveOutcome::Kind::Skipped && !outcome.reason.empty()))
-        line += '\t' + TerminalText(FailureReason(outcome.address, outcome.reason));
+        line += '\t' + TerminalText(ReasonWithoutAddress(outcome.address, outcome.reason));
     if (outcome.kind == save::SaveOutcome::Kind::Same)
         line += '\t' + TerminalAddress(outcome.path);
     return line;

@@ -2,7 +2,6 @@
 
 // A saved item's outcome as the command line prints it, in a batch as in a crawl.
 
-#include "cli/cli_args.h"
 #include "save/batch_saver.h"
 
 #include <string>
@@ -11,10 +10,7 @@ namespace pg::cli {
 
 // Why an address failed, as a failed line gives it after the address: without the address
 // again ("http://a/x.png: timed out" becomes "timed out").
-std::string FailureReason(const std::string& address, const std::string& reason);
-
-// What a kind's saved bytes must be: pictures for pictures, Flash movies for Flash.
-save::SavedKind SavedKindOf(ExtractKind kind);
+std::string ReasonWithoutAddress(const std::string& address, const std::string& reason);
 
 // A save's outcome as the line the command line prints.
 std::string OutcomeText(const save::SaveOutcome& outcome, bool json);

@@ -59,7 +59,7 @@ void PageListing::finishListing(const extract::ExtractionResult& result) {
 void PageListing::printFailures(const std::vector<extract::FetchFailure>& failures) {
     for (const auto& failure : failures)
         m_output.complain("failed\t" + TerminalAddress(failure.address) + '\t' +
-                          TerminalText(FailureReason(failure.address, failure.reason)));
+                          TerminalText(ReasonWithoutAddress(failure.address, failure.reason)));
     m_someFailed = m_someFailed || !failures.empty();
 }
 
@@ -103,13 +103,7 @@ void PageListing::printPictureDetails(const extract::ExtractionResult& result) {
 void PageListing::saveAll(const extract::ExtractionResult& result) {
     const auto& list =
         m_request.kind == ExtractKind::Pictures ? *m_lists.PictureList : *m_lists.FlashList;
-    save::BatchServices batch;
-    batch.http = &m_http;
-    batch.policy = batch.policy.limitedTo(result.reach);
-    batch.policy.maxSaveBytes = m_target.maxBytes;
-    if (m_request.kind == ExtractKind::Pictures)
-        batch.policy.kind = platform::FetchKind::Picture;
-    batch.kind = SavedKindOf(m_request.kind);
+    save::BatchServices batch = SaveServicesFor(m_http, m_target, m_request.kind, result.reach);
     batch.foundIn = m_lists.FoundIn;
     const std::string folder = platform::EnsureFolder(m_target.folder);
     const core::Post post = platform::PostTo(&m_context);

@@ -58,6 +58,20 @@ std::vector<std::string> ItemsOf(const extract::PageLists& lists, ExtractKind ki
     return {};
 }
 
+save::BatchServices SaveServicesFor(platform::HttpClient& http, const SaveTarget& target,
+                                    ExtractKind kind, const platform::PageReach& reach) {
+    save::BatchServices batch;
+    batch.http = &http;
+    batch.policy = batch.policy.limitedTo(reach);
+    batch.policy.maxSaveBytes = target.maxBytes;
+    if (kind == ExtractKind::Pictures)
+        batch.policy.kind = platform::FetchKind::Picture;
+    batch.kind = kind == ExtractKind::Pictures ? save::SavedKind::Picture
+                 : kind == ExtractKind::Flash  ? save::SavedKind::Flash
+                                               : save::SavedKind::Any;
+    return batch;
+}
+
 std::string CannotLoadText(const std::string& address, const std::string& reason) {
     std::string text = "cannot load " + TerminalAddress(address);
     if (!reason.empty())

@@ -9,6 +9,7 @@
 #include "cli/cli_args.h"
 #include "extract/extractor.h"
 #include "platform/http_client.h"
+#include "save/batch_saver.h"
 
 #include <QObject>
 #include <functional>
@@ -49,6 +50,10 @@ struct PageResult {
 extract::DocKind DocKindOf(ExtractKind kind);
 // The items of the kind found in a page.
 std::vector<std::string> ItemsOf(const extract::PageLists& lists, ExtractKind kind);
+// What a save of the kind's items may fetch and keep: the page's reach, the save limit,
+// pictures asked for as pictures, and only bytes of the kind kept.
+save::BatchServices SaveServicesFor(platform::HttpClient& http, const SaveTarget& target,
+                                    ExtractKind kind, const platform::PageReach& reach);
 // That a page did not load, and why ("404 Not Found", "connection refused"; nothing when
 // there is no reason to give).
 std::string CannotLoadText(const std::string& address, const std::string& reason);

@@ -98,11 +98,9 @@ std::string LoadFailureReason(LoadErrorKind kind, int code) {
     case LoadErrorKind::Certificate:
         return "certificate not trusted (" + std::to_string(code) + ")";
     case LoadErrorKind::HostName:
-        return "host not found";
-    case LoadErrorKind::Other:
         break;
     }
-    return "error " + std::to_string(code);
+    return "host not found";
 }
 
 } // namespace pg::extract

@@ -12,7 +12,6 @@ enum class LoadErrorKind {
     Network,     // `code` is the engine's network error (negative, as Chromium numbers them)
     Certificate, // the same numbers, for a certificate the engine did not trust
     HostName,    // the host name could not be resolved
-    Other,
 };
 
 // "404 Not Found", "connection refused", "timed out", "host not found" …; for a number it does

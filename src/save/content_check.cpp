@@ -1,8 +1,13 @@
 #include "save/content_check.h"
 
+#include "details/picture_details.h"
 #include "details/picture_header.h"
+#include "platform/folder_contents.h"
 
 namespace pg::save {
+
+// A download is told by as many of its first bytes as the probe reads, so both say alike.
+static_assert(platform::DownloadedBody::kHeadBytes >= details::kProbeBytes);
 
 bool HoldsKind(SavedKind kind, std::string_view head) {
     switch (kind) {

@@ -5,6 +5,18 @@
 
 namespace pg::save {
 
+namespace {
+
+// What a save from a report's list keeps: pictures from the picture list, Flash movies from the
+// Flash list, anything from the other list.
+SavedKind SavedKindOf(std::optional<extract::ListKind> list) {
+    return list == extract::ListKind::Picture ? SavedKind::Picture
+           : list == extract::ListKind::Flash ? SavedKind::Flash
+                                              : SavedKind::Any;
+}
+
+} // namespace
+
 SaveFlows::SaveFlows(SaverServices services, const extract::PageLists* lists, SaveFlowView& view)
     : m_lists(lists), m_view(view), m_saver(std::move(services)) {}
 
@@ -46,14 +58,13 @@ void SaveFlows::saveAddress(const std::string& address, const std::string& folde
     request.maxBytes = maxBytes;
     request.kind = m_reportList == extract::ListKind::Picture ? platform::FetchKind::Picture
                                                               : platform::FetchKind::Any;
-    request.saved = m_reportList == extract::ListKind::Picture ? SavedKind::Picture
-                    : m_reportList == extract::ListKind::Flash ? SavedKind::Flash
-                                                               : SavedKind::Any;
+    request.saved = SavedKindOf(m_reportList);
+    const SavedKind saved = request.saved;
     request.foundIn = m_lists->FoundIn;
     m_saver.enqueue(
         std::move(request),
         [this](long long done, long long total) { m_view.showDownloadProgress(done, total); },
-        [this](const std::vector<SaveOutcome>& outcomes) {
+        [this, saved](const std::vector<SaveOutcome>& outcomes) {
             const SaveOutcome& outcome = outcomes.front();
             if (outcome.kind == SaveOutcome::Kind::Saved) {
                 const std::string hint = kSavedToHint + outcome.path;
@@ -62,8 +73,8 @@ void SaveFlows::saveAddress(const std::string& address, const std::string& folde
             } else if (outcome.kind == SaveOutcome::Kind::Same) {
                 m_view.showHint(kSameFileHint + outcome.path);
             } else if (outcome.kind == SaveOutcome::Kind::Skipped && !outcome.reason.empty()) {
-                const char* text = m_reportList == extract::ListKind::Flash ? kNotFlashMessage
-                                                                            : kNotPictureMessage;
+                const char* text =
+                    saved == SavedKind::Flash ? kNotFlashMessage : kNotPictureMessage;
                 m_view.showHint(text);
                 m_view.showMessage(text);
             } else if (outcome.kind == SaveOutcome::Kind::Failed) {
@@ -99,7 +110,8 @@ void SaveFlows::saveAll(const SaveAllTarget& target, std::function<void()> then)
     request.reach = target.reach;
     request.maxBytes = target.maxBytes;
     request.kind = target.pictures ? platform::FetchKind::Picture : platform::FetchKind::Any;
-    request.saved = target.pictures ? SavedKind::Picture : SavedKind::Flash;
+    request.saved =
+        SavedKindOf(target.pictures ? extract::ListKind::Picture : extract::ListKind::Flash);
     request.foundIn = m_lists->FoundIn;
     m_saver.enqueue(
         std::move(request),
