@@ -18,6 +18,9 @@ namespace pg::core {
 template <class Result> struct Outcome {
     std::optional<Result> value; // empty when the work failed
     std::string error;
+    // What the work threw, for a caller that tells failures apart by their type; empty for
+    // work left out as cancelled.
+    std::exception_ptr exception;
 };
 
 inline constexpr const char* kCancelledError = "cancelled";
@@ -40,6 +43,7 @@ std::vector<Outcome<Result>> ParallelMap(size_t count, int parallel,
                 results[i].value = work(i);
             } catch (const std::exception& e) {
                 results[i].error = e.what();
+                results[i].exception = std::current_exception();
             }
         }
     };

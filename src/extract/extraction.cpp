@@ -6,6 +6,7 @@
 #include "extract/page_address.h"
 #include "extract/report_pages.h"
 #include "extract/scanners.h"
+#include "extract/style_sheet_message.h"
 
 #include <algorithm>
 #include <utility>
@@ -133,8 +134,10 @@ ExtractionResult RunExtraction(DocKind kind, const PageSnapshot& page, PageLists
         ExtractFlash(page, lists, services, result);
         break;
     case DocKind::StyleSheets:
-        result.message = SaveStyleSheets(page, services, lists);
-        result.savedFilesChanged = result.message.has_value();
+        if (const auto saves = SaveStyleSheets(page, services, lists)) {
+            result.message = StyleSheetsMessage(*saves);
+            result.savedFilesChanged = !saves->written.empty();
+        }
         break;
     case DocKind::Other:
         CollectLinks(page.links, lists);

@@ -55,6 +55,7 @@ const Fetched& AnswerOf(const Fetched* kept, Fetched& later, const std::string& 
         later.value = Fetch(address, policy, services, sourceOf, false);
     } catch (const std::exception& e) {
         later.error = e.what();
+        later.exception = std::current_exception();
     }
     return later;
 }
@@ -111,9 +112,34 @@ FetchCache& CacheOf(const HarvestServices& services, FetchCache& local) {
     return services.cache ? *services.cache : local;
 }
 
-void Fail(const HarvestServices& services, const std::string& address, std::string reason) {
+FetchFailure Noted(const HarvestServices& services, FetchFailure failure) {
     if (services.failures)
-        services.failures->push_back({address, std::move(reason)});
+        services.failures->push_back(failure);
+    return failure;
+}
+
+FetchFailure Fail(const HarvestServices& services, const std::string& address, std::string reason,
+                  platform::FetchFailure cause = platform::FetchFailure::Other) {
+    return Noted(services, {address, std::move(reason), cause});
+}
+
+// Notes an address whose fetch failed, with the cause its error gives.
+FetchFailure Fail(const HarvestServices& services, const std::string& address,
+                  const Fetched& fetched) {
+    FetchFailure failure{address, fetched.error};
+    if (fetched.exception) {
+        try {
+            std::rethrow_exception(fetched.exception);
+        } catch (const platform::FetchError& e) {
+            failure.cause = e.cause;
+            failure.status = e.status;
+        } catch (const std::exception&) {
+            // Not a fetch's own failure: its words alone tell it.
+        }
+    } else if (fetched.error == core::kCancelledError) {
+        failure.cause = platform::FetchFailure::Cancelled;
+    }
+    return Noted(services, std::move(failure));
 }
 
 // The lines of a fetched style sheet, in UTF-8; nothing (and the failure noted) when it could
@@ -121,7 +147,7 @@ void Fail(const HarvestServices& services, const std::string& address, std::stri
 std::optional<std::vector<std::string>>
 FetchedLines(const std::string& address, const Fetched& fetched, const HarvestServices& services) {
     if (!fetched.value) {
-        Fail(services, address, fetched.error);
+        Fail(services, address, fetched);
         return std::nullopt;
     }
     return core::SplitLines(
@@ -129,24 +155,28 @@ FetchedLines(const std::string& address, const Fetched& fetched, const HarvestSe
 }
 
 // Writes a fetched style sheet into the picture folder as every save is written: never over
-// a file, its bytes not again where the folder has them. Whether it is there now.
-bool SaveFetched(const std::string& address, const Fetched& fetched,
-                 const HarvestServices& services, platform::FolderContents& folder) {
+// a file, its bytes not again where the folder has them. Adds what came of it to `saves`.
+void SaveFetched(const std::string& address, const Fetched& fetched,
+                 const HarvestServices& services, platform::FolderContents& folder,
+                 StyleSheetSaves& saves) {
     const auto name = core::SaveName(address);
     if (!name) {
-        Fail(services, address, "no file name can be made of this address");
-        return false;
+        saves.failed.push_back(Fail(services, address, "no file name can be made of this address",
+                                    platform::FetchFailure::CannotWrite));
+        return;
     }
     if (!fetched.value) {
-        Fail(services, address, fetched.error);
-        return false;
+        saves.failed.push_back(Fail(services, address, fetched));
+        return;
     }
     try {
-        platform::PutNewFile(folder, *name, fetched.value->body);
-        return true;
+        const auto placed = platform::PutNewFile(folder, *name, fetched.value->body);
+        const std::string file = std::filesystem::path(placed.path).filename().string();
+        (placed.kind == platform::Placement::Kind::New ? saves.written : saves.present)
+            .push_back(file);
     } catch (const std::runtime_error& e) {
-        Fail(services, address, e.what());
-        return false;
+        saves.failed.push_back(
+            Fail(services, address, e.what(), platform::FetchFailure::CannotWrite));
     }
 }
 
@@ -227,7 +257,7 @@ void HarvestFrames(const PageSnapshot& page, const HarvestServices& services, Sc
         Fetched later;
         const Fetched& answer = AnswerOf(fetched[i], later, frames[i], policy, services, sourceOf);
         if (!answer.value) {
-            Fail(services, frames[i], answer.error);
+            Fail(services, frames[i], answer);
             continue; // a frame that did not answer is skipped
         }
         scan(core::DecodeFetchedText(answer.value->body, answer.value->contentType), frames[i]);
@@ -264,8 +294,8 @@ std::vector<std::string> StyleSheetAddresses(const PageSnapshot& page) {
     return sheets;
 }
 
-std::optional<std::string> SaveStyleSheets(const PageSnapshot& page,
-                                           const HarvestServices& services, PageLists& doc) {
+std::optional<StyleSheetSaves> SaveStyleSheets(const PageSnapshot& page,
+                                               const HarvestServices& services, PageLists& doc) {
     try {
         FillCssList(page, doc);
     } catch (const ListsNotCreated&) {
@@ -280,9 +310,11 @@ std::optional<std::string> SaveStyleSheets(const PageSnapshot& page,
         }
     }
     const std::vector<std::string> sheets = doc.CssList->entries();
+    StyleSheetSaves saves;
     if (services.pictureFolder.empty()) {
         for (const auto& sheet : sheets)
-            Fail(services, sheet, "there is no picture folder to save into");
+            saves.failed.push_back(Fail(services, sheet, "there is no picture folder to save into",
+                                        platform::FetchFailure::CannotWrite));
     } else {
         FetchCache local;
         const auto policy = PolicyFor(page, services, platform::FetchKind::StyleSheet);
@@ -293,10 +325,10 @@ std::optional<std::string> SaveStyleSheets(const PageSnapshot& page,
             Fetched later;
             SaveFetched(sheets[i],
                         AnswerOf(fetched[i], later, sheets[i], policy, services, sourceOf),
-                        services, folder);
+                        services, folder, saves);
         }
     }
-    return core::ReplaceAll(kStyleSheetsSavedMessage, "%s", doc.CssList->text());
+    return saves;
 }
 
 void HarvestStyleSheetPictures(const PageSnapshot& page, const HarvestServices& services,

@@ -24,10 +24,13 @@ namespace pg::extract {
 // Answers fetched ahead of time, by address.
 using FetchCache = std::map<std::string, core::Outcome<platform::HttpResponse>>;
 
-// An address that could not be had, and why.
+// An address that could not be had, and why: in English words, and as a cause the window
+// tells in its own.
 struct FetchFailure {
     std::string address;
     std::string reason;
+    platform::FetchFailure cause = platform::FetchFailure::Other;
+    long status = 0; // the HTTP status, for HttpStatus
     bool operator==(const FetchFailure&) const = default;
 };
 
@@ -56,9 +59,6 @@ struct HarvestServices {
 // cache, so the harvests after it find them there.
 void PrefetchStyleSheetsAndFrames(const PageSnapshot& page, const HarvestServices& services);
 
-inline constexpr const char* kStyleSheetsSavedMessage =
-    "已保存%s,你可以在『已保存资源列表』中找到。";
-
 // Every reference with the extension in the page's markup, resolved against the page address.
 std::vector<std::string> FindDocumentReferences(std::string_view extension,
                                                 const PageSnapshot& page);
@@ -67,13 +67,21 @@ std::vector<std::string> FindDocumentReferences(std::string_view extension,
 // be fetched (see IsFetchableAddress), repeats kept.
 std::vector<std::string> StyleSheetAddresses(const PageSnapshot& page);
 
+// What saving a page's style sheets came to: the names of the files written, of those that
+// held a sheet's bytes already, and the sheets that could not be saved, in list order.
+struct StyleSheetSaves {
+    std::vector<std::string> written;
+    std::vector<std::string> present;
+    std::vector<FetchFailure> failed;
+};
+
 // Lists the page's style sheets in CssList and saves each into the picture folder as every
 // save is written: a file there is never replaced, other bytes under a taken name go under a
-// numbered one, and bytes the folder holds already are not written again. Returns the message
-// that names them all, also those that could not be saved; nothing when the lists do not
-// exist. The saved-file list is left to be refreshed by the caller.
-std::optional<std::string> SaveStyleSheets(const PageSnapshot& page,
-                                           const HarvestServices& services, PageLists& doc);
+// numbered one, and bytes the folder holds already are not written again. Failures are noted
+// in the services' failures too. Nothing when the lists do not exist. The saved-file list is
+// left to be refreshed by the caller.
+std::optional<StyleSheetSaves> SaveStyleSheets(const PageSnapshot& page,
+                                               const HarvestServices& services, PageLists& doc);
 
 void HarvestStyleSheetPictures(const PageSnapshot& page, const HarvestServices& services,
                                PageLists& doc);

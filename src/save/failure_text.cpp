@@ -1,35 +1,13 @@
 #include "save/failure_text.h"
 
+#include "platform/fetch_failure_words.h"
+
 #include <vector>
 
 namespace pg::save {
 
 std::string FailureReason(const SaveOutcome& outcome) {
-    using platform::FetchFailure;
-    switch (outcome.cause) {
-    case FetchFailure::HttpStatus:
-        if (outcome.status == 401 || outcome.status == 403)
-            return "拒绝访问";
-        if (outcome.status == 404 || outcome.status == 410)
-            return "文件不存在";
-        if (platform::IsBusyStatus(outcome.status))
-            return "服务器繁忙";
-        if (outcome.status >= 500 && outcome.status < 600)
-            return "服务器出错";
-        return "下载失败";
-    case FetchFailure::TimedOut:
-        return "连接超时";
-    case FetchFailure::NoConnection:
-        return "无法连接服务器";
-    case FetchFailure::TooLarge:
-        return "文件过大";
-    case FetchFailure::CannotWrite:
-        return "无法写入文件";
-    case FetchFailure::Cancelled:
-    case FetchFailure::Other:
-        break;
-    }
-    return "下载失败";
+    return platform::FetchFailureWords(outcome.cause, outcome.status);
 }
 
 std::string ShortenedInMiddle(std::string_view text, size_t maxCharacters) {

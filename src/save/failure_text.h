@@ -10,8 +10,7 @@
 
 namespace pg::save {
 
-// 拒绝访问 (401, 403, and a page's item refused on this machine), 文件不存在 (404, 410),
-// 服务器出错 (5xx), 连接超时, 无法连接服务器, 文件过大, 无法写入文件, or 下载失败 for the rest.
+// The save's reason in Chinese, as platform::FetchFailureWords tells it.
 std::string FailureReason(const SaveOutcome& outcome);
 
 // The text cut in its middle to at most `maxCharacters` characters, "…" standing for what

@@ -167,8 +167,9 @@ TEST_F(ExtractionTest, styleSheetsAreSavedAndNamedInTheMessage) {
     load(site("/index.html"));
     ASSERT_TRUE(f.extract(4, false));
     EXPECT_EQ(f.messages.shown,
-              (Strings{"已保存" + site("/css/site.css") + "\r\n" + site("/css/missing.css") +
-                       "\r\n" + site("/css/cut.css") + "\r\n,你可以在『已保存资源列表』中找到。"}));
+              (Strings{"已保存site.css，你可以在『已保存资源列表』中找到。\n保存失败：" +
+                       site("/css/missing.css") + "（文件不存在）\n保存失败：" +
+                       site("/css/cut.css") + "（下载失败）"}));
     EXPECT_EQ(TempFolder::Read(pictureFolder() + "site.css"),
               TempFolder::Read(FixturePath("pipeline/css/site.css")));
     EXPECT_FALSE(f.resources->isVisible()) << "the style-sheet kind shows no report";
@@ -232,7 +233,6 @@ TEST_F(ExtractionTest, everyKindWorksOnTheBundledStartPageOffline) {
                        pg::core::FileUrl(SourceSitePath() + "files/guide.pdf")}));
 
     ASSERT_TRUE(f.extract(4, false));
-    ASSERT_EQ(f.messages.shown.size(), 1u);
-    EXPECT_NE(f.messages.shown[0].find("css/site.css"), std::string::npos);
+    EXPECT_EQ(f.messages.shown, (Strings{"已保存site.css，你可以在『已保存资源列表』中找到。"}));
     EXPECT_TRUE(std::filesystem::exists(pictureFolder() + "site.css"));
 }

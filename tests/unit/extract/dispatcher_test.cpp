@@ -226,16 +226,15 @@ TEST_F(DispatcherTest, flashKindFindsMoviesOfTheMarkupStyleSheetsAndFrames) {
     EXPECT_EQ(window.progressTotal, 2 + 1);
 }
 
-TEST_F(DispatcherTest, styleSheetKindSavesThemAndNamesThemAll) {
+TEST_F(DispatcherTest, styleSheetKindSavesThemAndNamesWhatItSavedAndWhatFailed) {
     ServeSamplePage(browser, http);
     browser.snapshot.source += "<link rel=stylesheet href=\"/missing.css\">";
     window.kind = 4;
     dispatcher.onKindClicked();
     ASSERT_TRUE(finish());
     const ExtractionResult& result = window.results.at(0);
-    EXPECT_EQ(result.message, "已保存http://example.org/a/css/site.css\r\n"
-                              "http://example.org/missing.css\r\n"
-                              ",你可以在『已保存资源列表』中找到。");
+    EXPECT_EQ(result.message, "已保存site.css，你可以在『已保存资源列表』中找到。\n"
+                              "保存失败：http://example.org/missing.css（下载失败）");
     EXPECT_FALSE(result.report);
     EXPECT_TRUE(std::filesystem::exists(pictureFolder() + "/site.css"));
     EXPECT_FALSE(std::filesystem::exists(pictureFolder() + "/missing.css"));

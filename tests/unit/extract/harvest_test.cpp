@@ -1,5 +1,6 @@
 #include "extract/harvest.h"
 #include "extract/page_address.h"
+#include "extract/style_sheet_message.h"
 #include "support/fake_http.h"
 #include "support/hostile_server.h"
 #include "support/silent_server.h"
@@ -115,8 +116,9 @@ TEST(Harvest, withoutStyleSheetsTheBarStillStepsTwiceAndTheMessageNamesNothing) 
     const auto page = Page("http://e.org/index.html", "<p>plain</p>");
     HarvestStyleSheetFlash(page, h.services(h.fake), h.doc);
     EXPECT_EQ(h.steps, 2);
-    EXPECT_EQ(SaveStyleSheets(page, h.services(h.fake), h.doc),
-              "已保存,你可以在『已保存资源列表』中找到。");
+    const auto saves = SaveStyleSheets(page, h.services(h.fake), h.doc);
+    ASSERT_TRUE(saves);
+    EXPECT_EQ(StyleSheetsMessage(*saves), "没有找到样式表");
     EXPECT_TRUE(h.fake.requested.empty());
 }
 
@@ -266,6 +268,55 @@ TEST(Harvest, savedStyleSheetsNeverReplaceAFile) {
         EXPECT_FALSE(std::filesystem::exists(h.folder.file("web/site (4).css")));
         EXPECT_FALSE(std::filesystem::exists(h.folder.file("web/gone.css")));
     }
+}
+
+// The message names the files written and those already there, and tells each failure's
+// cause in the window's words; the English reasons still reach the failures for the log.
+TEST(Harvest, theStyleSheetMessageNamesSavedFilesAndWhyTheOthersFailed) {
+    Harness h;
+    pg::testing::TestServer server;
+    server.server().Get("/css/site.css", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("a{}", "text/css");
+    });
+    server.server().Get("/x/site.css", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("b{}", "text/css");
+    });
+    server.start();
+    const std::string refused = "http://127.0.0.1:1/theme.css";
+    const auto page = Page(server.url("/index.html"),
+                           "<link href=css/site.css><link href=gone.css><link href=x/site.css>"
+                           "<link href=\"" +
+                               refused + "\">");
+    std::vector<FetchFailure> failures;
+    auto services = h.services(h.curl);
+    services.failures = &failures;
+    const auto first = SaveStyleSheets(page, services, h.doc);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(StyleSheetsMessage(*first),
+              "已保存site.css、site (2).css，你可以在『已保存资源列表』中找到。\n"
+              "保存失败：" +
+                  server.url("/gone.css") +
+                  "（文件不存在）\n"
+                  "保存失败：" +
+                  refused + "（无法连接服务器）");
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].reason.find("404"), std::string::npos) << failures[0].reason;
+
+    const auto second = SaveStyleSheets(page, services, h.doc);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->written.empty());
+    EXPECT_EQ(second->present, (Strings{"site.css", "site (2).css"}));
+    EXPECT_EQ(StyleSheetsMessage(*second).substr(0, StyleSheetsMessage(*second).find('\n')),
+              "已存在site.css、site (2).css，你可以在『已保存资源列表』中找到。");
+}
+
+TEST(Harvest, aStyleSheetMessageOfOnlyFailuresHasNoSavedClause) {
+    StyleSheetSaves saves;
+    saves.failed.push_back(
+        {"http://e.org/a.css", "HTTP 503", pg::platform::FetchFailure::HttpStatus, 503});
+    saves.failed.push_back({"http://e.org/b.css", "slow", pg::platform::FetchFailure::TimedOut});
+    EXPECT_EQ(StyleSheetsMessage(saves), "保存失败：http://e.org/a.css（服务器繁忙）\n"
+                                         "保存失败：http://e.org/b.css（连接超时）");
 }
 
 TEST(Harvest, aFrameWhoseServerNeverAnswersIsSkippedAndTheOthersAreScanned) {
