@@ -41,7 +41,7 @@ std::string StartPage() {
 // Opening nothing: the program's exit page must not reach the desktop during a benchmark.
 class NoOpener : public pg::platform::DesktopOpener {
 public:
-    void open(const std::string&) override {}
+    void open(const std::string&, NoApplication) override {}
 };
 
 void PrintLoadedAndQuit(QApplication& app) {

@@ -47,7 +47,7 @@ namespace {
 // Opening pages with the desktop is not wanted while taking a picture.
 class NoOpener : public pg::platform::DesktopOpener {
 public:
-    void open(const std::string&) override {}
+    void open(const std::string&, NoApplication) override {}
 };
 
 // A few pages "open in other browsers", for the picture of the picker.

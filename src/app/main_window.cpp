@@ -146,6 +146,10 @@ void MainWindow::buildControls() {
     library.folder = [this] { return pictureFolderOfBox(); };
     library.pictureFolder = [this] { return pictureFolder(); };
     library.showHint = [this](const std::string& hint) { m_statusLine->setText(Q(hint)); };
+    library.clearHint = [this](const std::string& hint) {
+        if (m_statusLine->text() == Q(hint))
+            m_statusLine->clear();
+    };
     library.navigate = [this](const std::string& path) { m_browser->navigate(path); };
     library.hidePicker = [this] { hidePicker(); };
     library.openFolder = [this] {

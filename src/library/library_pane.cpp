@@ -1,10 +1,9 @@
 #include "library/library_pane.h"
 
-#include "core/text.h"
 #include "library/saved_files.h"
+#include "platform/desktop_opener.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_post.h"
-#include "platform/shell_launch.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -16,6 +15,7 @@
 #include <QScrollArea>
 #include <QStyleHints>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 namespace pg::library {
@@ -58,7 +58,8 @@ LibraryPane::LibraryPane(LibraryServices services, QWidget* parent)
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_menu->popup(m_list->viewport()->mapToGlobal(at)); });
-    connect(m_list, &QListWidget::itemClicked, this, [this] { previewCurrent(); });
+    connect(m_list, &QListWidget::currentItemChanged, this, [this] { currentChanged(); });
+    connect(m_list, &QListWidget::itemClicked, this, [this] { itemClicked(); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { openCurrent(); });
 
     m_previewPane = new QWidget(this);
@@ -78,6 +79,8 @@ LibraryPane::LibraryPane(LibraryServices services, QWidget* parent)
     m_picture->hide();
     m_scroll->setWidget(m_picture);
     m_scroll->setWidgetResizable(false);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->viewport()->installEventFilter(this);
     previewColumn->addWidget(m_scroll, 1);
     m_previewPane->hide();
     column->addWidget(m_previewPane);
@@ -93,6 +96,8 @@ bool LibraryPane::eventFilter(QObject* watched, QEvent* event) {
         openCurrent();
         return true;
     }
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        showScaled();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -123,6 +128,7 @@ void LibraryPane::refreshSoon(const std::string& curPicName) {
 }
 
 void LibraryPane::fill(const std::vector<std::string>& names) {
+    m_filling = true;
     m_list->clear();
     const std::string wanted = std::filesystem::path(m_curPicName).filename().string();
     QStringList items;
@@ -135,6 +141,17 @@ void LibraryPane::fill(const std::vector<std::string>& names) {
     m_list->addItems(items); // at once: one layout pass, not one an item
     if (m_curPicIndex < m_list->count())
         m_list->setCurrentRow(m_curPicIndex, QItemSelectionModel::NoUpdate);
+    m_filling = false;
+    // A preview of a file that is gone, or of another folder's, shows nothing that is here.
+    if (!m_previewed.path.empty()) {
+        const auto folder = m_services.folder();
+        const std::string name = std::filesystem::path(m_previewed.path).filename().string();
+        std::error_code ec;
+        if (!folder || SavedFilePath(*folder, name) != m_previewed.path ||
+            m_list->findItems(QString::fromStdString(name), Qt::MatchExactly).isEmpty() ||
+            !std::filesystem::is_regular_file(m_previewed.path, ec))
+            clearPreview();
+    }
 }
 
 std::optional<std::string> LibraryPane::currentPath() const {
@@ -147,56 +164,122 @@ std::optional<std::string> LibraryPane::currentPath() const {
 
 void LibraryPane::previewCurrent() {
     m_services.hidePicker();
+    if (const auto path = currentPath())
+        startPreview(*path, true);
+}
+
+void LibraryPane::currentChanged() {
+    if (m_filling)
+        return;
+    const auto path = currentPath();
+    if (!path)
+        return clearPreview();
+    if (*path != m_previewed.path)
+        startPreview(*path, false);
+}
+
+void LibraryPane::itemClicked() {
+    m_services.hidePicker();
     const auto path = currentPath();
     if (!path)
         return;
+    if (*path != m_previewed.path)
+        return startPreview(*path, true);
+    // The press that made it current started its preview: act on the click once it is known.
+    m_previewed.clicked = true;
+    if (m_previewed.settled)
+        actOnClick();
+}
+
+void LibraryPane::startPreview(const std::string& path, bool byClick) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(*path, ec)) {
-        m_previewPane->hide();
-        return;
-    }
-    m_services.showHint(core::ReplaceAll(kCurrentFileHint, "%s", *path));
+    if (!std::filesystem::is_regular_file(path, ec))
+        return clearPreview();
+    m_previewed = {path, false, byClick};
+    hint(CurrentFileHint(path));
     m_decoder.run<PreviewOutcome>(
-        [path = *path](std::stop_token stop) { return DecodePreview(path, stop); },
-        [this, path = *path](PreviewOutcome& outcome) {
+        [path](std::stop_token stop) { return DecodePreview(path, stop); },
+        [this, path](PreviewOutcome& outcome) {
             showPreview(path, outcome);
             emit previewSettled();
         });
 }
 
 void LibraryPane::showPreview(const std::string& path, PreviewOutcome& outcome) {
+    m_previewed.settled = true;
+    m_previewed.kind = outcome.kind;
     switch (outcome.kind) {
     case PreviewOutcome::Kind::Picture:
-        m_picture->setPixmap(QPixmap::fromImage(std::move(outcome.picture)));
-        m_picture->resize(m_picture->pixmap().size()); // natural size; the box scrolls it
-        m_picture->show();
+        m_previewPicture = std::move(outcome.picture);
         m_previewPane->show();
+        m_picture->show();
+        showScaled();
+        hint(CurrentFileHint(path, &outcome));
         break;
     case PreviewOutcome::Kind::TooLarge:
         m_picture->hide();
         m_previewPane->hide();
-        m_services.showHint(TooLargeHint(outcome));
+        hint(TooLargeHint(outcome));
         break;
     case PreviewOutcome::Kind::Failed:
         m_picture->hide();
         m_previewPane->hide();
-        m_services.showHint(kPreviewFailedHint);
+        hint(kPreviewFailedHint);
         break;
     case PreviewOutcome::Kind::DamagedJpeg:
-        // Whatever the file is, the browser may be able to show it.
-        m_picture->hide();
-        m_services.navigate(path);
-        m_previewPane->show();
-        break;
     case PreviewOutcome::Kind::NoPicture:
-        // No picture this program can read: the desktop's own application shows it.
+        // Nothing this program can show here; a click hands it on.
         m_picture->hide();
         m_previewPane->hide();
+        break;
+    }
+    if (m_previewed.clicked)
+        actOnClick();
+}
+
+void LibraryPane::actOnClick() {
+    const std::string& path = m_previewed.path;
+    if (m_previewed.kind == PreviewOutcome::Kind::DamagedJpeg) {
+        // Whatever the file is, the browser may be able to show it.
+        m_services.navigate(path);
+        m_previewPane->show();
+    } else if (m_previewed.kind == PreviewOutcome::Kind::NoPicture) {
+        // No picture this program can read: the desktop's own application shows it.
         if (!handedOverJustNow(m_clickHandOff, path) &&
             !handedOverJustNow(m_doubleClickHandOff, path))
             handOver(m_clickHandOff, path);
-        break;
     }
+}
+
+void LibraryPane::showScaled() {
+    if (m_previewPicture.isNull() || !m_picture->isVisible())
+        return;
+    const QSize box = m_scroll->viewport()->size();
+    const QSize shown = FittedSize(m_previewPicture.size(), box);
+    if (shown.isEmpty())
+        return;
+    m_picture->setPixmap(QPixmap::fromImage(
+        shown == m_previewPicture.size()
+            ? m_previewPicture
+            : m_previewPicture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    m_picture->resize(shown);
+}
+
+void LibraryPane::clearPreview() {
+    m_decoder.supersede();
+    m_previewed = {};
+    m_previewPicture = {};
+    m_picture->clear();
+    m_picture->hide();
+    m_previewPane->hide();
+    if (!m_shownHint.empty() && m_services.clearHint)
+        m_services.clearHint(m_shownHint);
+    m_shownHint.clear();
+}
+
+void LibraryPane::hint(const std::string& text) {
+    m_shownHint = text;
+    m_services.showHint(text);
 }
 
 void LibraryPane::openCurrent() {
@@ -213,14 +296,27 @@ bool LibraryPane::handedOverJustNow(const HandOff& handOff, const std::string& p
 
 void LibraryPane::handOver(HandOff& record, const std::string& path) {
     record = {path, m_services.clock->nowMs()};
-    platform::ShellOpen(*m_services.opener, path);
+    QPointer<LibraryPane> pane(this);
+    const auto noApplication = [pane] {
+        if (pane)
+            pane->m_services.messages->showMessage(kNoApplicationMessage);
+    };
+    try {
+        m_services.opener->open(path, noApplication);
+    } catch (const platform::DesktopOpenError&) {
+        noApplication();
+    }
 }
 
 void LibraryPane::deleteSelected() {
     std::vector<std::string> entries;
+    int firstRow = -1;
     for (int row = 0; row < m_list->count(); ++row) {
-        if (m_list->item(row)->isSelected())
+        if (m_list->item(row)->isSelected()) {
             entries.push_back(m_list->item(row)->text().toStdString());
+            if (firstRow < 0)
+                firstRow = row;
+        }
     }
     if (entries.empty()) {
         m_services.messages->showMessage(kSelectFilesMessage);
@@ -232,17 +328,33 @@ void LibraryPane::deleteSelected() {
         return;
     const auto refused = TrashSavedFiles(*folder, entries, *m_services.trash);
     refresh(m_curPicName);
+    selectRowAfterDelete(firstRow);
     if (refused.empty())
         return;
     // Nothing is removed for good unless the user says so, once for all of them.
     QPointer<LibraryPane> pane(this);
     m_services.messages->ask(RemoveForGoodQuestion(refused),
-                             [pane, folder = *folder, refused](bool yes) {
+                             [pane, folder = *folder, refused, firstRow](bool yes) {
                                  if (!yes || !pane)
                                      return;
                                  RemoveSavedFiles(folder, refused);
                                  pane->refresh(pane->m_curPicName);
+                                 pane->selectRowAfterDelete(firstRow);
                              });
+}
+
+void LibraryPane::selectRowAfterDelete(int row) {
+    // What was below the first deleted file has moved up into its row.
+    const int count = m_list->count();
+    if (count == 0)
+        return clearPreview();
+    row = std::clamp(row, 0, count - 1);
+    if (m_list->currentRow() == row) {
+        m_list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        currentChanged(); // the same row, so no signal: the preview follows all the same
+    } else {
+        m_list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    }
 }
 
 } // namespace pg::library

@@ -1,5 +1,6 @@
 #include "library/preview_decoding.h"
 
+#include "core/text.h"
 #include "library/jpeg_decoder.h"
 #include "library/saved_files.h"
 
@@ -46,12 +47,25 @@ PreviewOutcome DecodeOther(const std::string& path) {
     return {PreviewOutcome::Kind::Picture, std::move(picture)};
 }
 
+// Notes the picture's own size and scales it down to what a pane may show of it.
+PreviewOutcome Reduced(PreviewOutcome outcome) {
+    if (outcome.kind != PreviewOutcome::Kind::Picture)
+        return outcome;
+    outcome.width = outcome.picture.width();
+    outcome.height = outcome.picture.height();
+    const QSize fitted = FittedSize(outcome.picture.size(), {kPreviewSide, kPreviewSide});
+    if (fitted != outcome.picture.size())
+        outcome.picture =
+            outcome.picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return outcome;
+}
+
 } // namespace
 
 PreviewOutcome DecodePreview(const std::string& path, std::stop_token stop) {
     try {
-        return PreviewKindOf(path) == PreviewKind::Jpeg ? DecodeJpeg(path, stop)
-                                                        : DecodeOther(path);
+        return Reduced(PreviewKindOf(path) == PreviewKind::Jpeg ? DecodeJpeg(path, stop)
+                                                                : DecodeOther(path));
     } catch (const std::bad_alloc&) {
         // Within the limit, yet more than this machine could give it.
         return TooLarge(0, 0);
@@ -59,6 +73,22 @@ PreviewOutcome DecodePreview(const std::string& path, std::stop_token stop) {
         // The preview runs on a thread of its own: nothing may escape it.
         return {PreviewOutcome::Kind::Failed, {}};
     }
+}
+
+QSize FittedSize(QSize picture, QSize box) {
+    if (picture.isEmpty() || box.isEmpty())
+        return {};
+    if (picture.width() <= box.width() && picture.height() <= box.height())
+        return picture;
+    return picture.scaled(box, Qt::KeepAspectRatio).expandedTo({1, 1});
+}
+
+std::string CurrentFileHint(const std::string& path, const PreviewOutcome* outcome) {
+    std::string hint = core::ReplaceAll(kCurrentFileHint, "%s", path);
+    if (outcome && outcome->kind == PreviewOutcome::Kind::Picture)
+        hint += "（" + std::to_string(outcome->width) + "×" + std::to_string(outcome->height) +
+                " 像素）";
+    return hint;
 }
 
 std::string TooLargeHint(const PreviewOutcome& outcome) {

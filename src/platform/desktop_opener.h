@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -9,9 +10,15 @@ namespace pg::platform {
 // application. Never waits for that application.
 class DesktopOpener {
 public:
+    // Told, on the thread that asked and some time after open() returned, that the desktop
+    // has no application for the target.
+    using NoApplication = std::function<void()>;
+
     virtual ~DesktopOpener() = default;
-    // Throws DesktopOpenError when the desktop could not be asked.
-    virtual void open(const std::string& target) = 0;
+    // Throws DesktopOpenError when the desktop could not be asked. `noApplication` may be
+    // empty: then nobody is told.
+    virtual void open(const std::string& target, NoApplication noApplication) = 0;
+    void open(const std::string& target) { open(target, {}); }
 };
 
 class DesktopOpenError : public std::runtime_error {
@@ -21,9 +28,12 @@ public:
 };
 
 // The program's opener: xdg-open, started with an argument vector, never through a shell.
+// It has no application for the target when xdg-open cannot be started or ends with a failure
+// of its own. Runs on a thread with an event loop (the window's).
 class XdgDesktopOpener : public DesktopOpener {
 public:
-    void open(const std::string& target) override;
+    using DesktopOpener::open;
+    void open(const std::string& target, NoApplication noApplication) override;
 };
 
 } // namespace pg::platform

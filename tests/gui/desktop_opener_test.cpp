@@ -45,16 +45,37 @@ TEST(DesktopOpenerTest, tenOpensLeaveNoDefunctProcess) {
     ASSERT_TRUE(WaitUntil([&] {
         return pg::core::SplitLines(TempFolder::Read(folder.slashed() + "opened")).size() >= 10;
     }));
-    // Once no opener of ours runs any more, none may be left as a zombie either.
-    ASSERT_TRUE(WaitUntil([] {
-        for (const char* name : {"xdg-open", "sleep"}) {
-            for (const char state : ChildStates(name)) {
-                if (state != 'Z')
-                    return false;
-            }
+    // Every opener ends, and is collected: none is left behind as a zombie.
+    EXPECT_TRUE(WaitUntil(
+        [] { return ChildStates("xdg-open").empty() && ChildStates("sleep").empty(); }));
+}
+
+// The desktop has no application for a file when xdg-open says it failed, or when there is no
+// xdg-open to ask; an opening that succeeds is not reported.
+TEST(DesktopOpenerTest, aFailedOrMissingXdgOpenMeansNoApplication) {
+    TempFolder folder;
+    const std::string bin = folder.slashed() + "bin";
+    std::filesystem::create_directories(bin);
+    const std::string path = std::getenv("PATH");
+    struct Case {
+        const char* script; // nothing: no xdg-open at all
+        bool noApplication;
+    };
+    for (const Case& c : {Case{"#!/bin/sh\nexit 3\n", true}, Case{"#!/bin/sh\nexit 4\n", true},
+                          Case{"#!/bin/sh\nexit 0\n", false}, Case{nullptr, true}}) {
+        std::filesystem::remove(bin + "/xdg-open");
+        if (c.script) {
+            TempFolder::Write(bin + "/xdg-open", c.script);
+            std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
         }
-        return true;
-    }));
-    EXPECT_TRUE(ChildStates("xdg-open").empty());
-    EXPECT_TRUE(ChildStates("sleep").empty());
+        setenv("PATH", bin.c_str(), 1);
+        pg::platform::XdgDesktopOpener opener;
+        int told = 0;
+        opener.open(folder.slashed() + "data.bin", [&] { ++told; });
+        setenv("PATH", path.c_str(), 1);
+        // Collecting the ended opener and reporting its end are one step of the event loop.
+        ASSERT_TRUE(WaitUntil(
+            [&] { return ChildStates("xdg-open").empty() && (told > 0 || !c.noApplication); }));
+        EXPECT_EQ(told, c.noApplication ? 1 : 0) << (c.script ? c.script : "no xdg-open");
+    }
 }

@@ -7,6 +7,7 @@
 #include "dialogs/folder_rules.h"
 #include "gui_helpers.h"
 #include "library/library_pane.h"
+#include "library/preview_decoding.h"
 #include "library/saved_files.h"
 #include "support/hostile_files.h"
 
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -125,13 +127,14 @@ TEST_F(LibraryTest, previewsJpegPngADamagedJpegAndAMovie) {
     EXPECT_TRUE(previewPane()->isVisible());
     EXPECT_TRUE(picture()->isVisible());
     EXPECT_FALSE(picture()->pixmap().isNull());
-    EXPECT_EQ(hint(), "当前文件:" + web() + "/photo.JPG");
+    EXPECT_EQ(hint(), "当前文件:" + web() + "/photo.JPG（320×200 像素）");
 
     click("logo.png");
     EXPECT_TRUE(picture()->isVisible());
-    EXPECT_EQ(picture()->pixmap().size(),
-              QImage(QString::fromStdString(web() + "/logo.png")).size())
-        << "a picture shows at its natural size";
+    const QSize box = f.child<QScrollArea>("ScrollBox1")->viewport()->size();
+    EXPECT_EQ(picture()->pixmap().size(), pg::library::FittedSize({240, 80}, box))
+        << "the whole picture, within the pane";
+    EXPECT_EQ(hint(), "当前文件:" + web() + "/logo.png（240×80 像素）");
 
     click("broken.JPG");
     EXPECT_TRUE(previewPane()->isVisible()) << "left empty";
@@ -184,14 +187,97 @@ TEST_F(LibraryTest, aDoubleClickOpensAFileThatIsNoPictureOnce) {
     leaveBox();
     auto* pane = f.window->findChild<pg::library::LibraryPane*>("PnlLibrary");
     QSignalSpy settled(pane, &pg::library::LibraryPane::previewSettled);
-    QSignalSpy clicked(list(), &QListWidget::itemClicked);
     const auto item = list()->findItems("notes.pdf", Qt::MatchExactly)[0];
     const QPoint at = list()->visualItemRect(item).center();
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
-    // Every click's preview has been decided on.
-    ASSERT_TRUE(WaitUntil([&] { return settled.count() == clicked.count(); }));
+    // The clicks are all in; once the preview has been decided on, so is what they do.
+    ASSERT_TRUE(WaitUntil([&] { return settled.count() > 0; }));
     EXPECT_EQ(f.opener.opened, (std::vector<std::string>{web() + "/notes.pdf"}));
+}
+
+TEST_F(LibraryTest, aDoubleClickOnAFileNoApplicationOpensSaysSo) {
+    const pg::core::TestClock clock(1000000);
+    auto services = f.services();
+    services.clock = &clock;
+    f.create(services);
+    box()->setText(QString::fromStdString(web()));
+    put("data.bin", std::string("\x01\x02\x03", 3));
+    leaveBox();
+    f.opener.noApplicationFor = web() + "/data.bin";
+    auto* pane = f.window->findChild<pg::library::LibraryPane*>("PnlLibrary");
+    QSignalSpy settled(pane, &pg::library::LibraryPane::previewSettled);
+    const auto item = list()->findItems("data.bin", Qt::MatchExactly)[0];
+    const QPoint at = list()->visualItemRect(item).center();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(WaitUntil([&] { return settled.count() > 0; }));
+    EXPECT_EQ(f.messages.shown, (std::vector<std::string>{"没有可以打开此文件的程序"}))
+        << "once for the double click";
+}
+
+// The preview follows the current file as the arrow keys move it, shows a large picture
+// whole within the pane, and hands nothing to the desktop on the way.
+TEST_F(LibraryTest, thePreviewFollowsTheKeyboardAndShowsAWidePictureWhole) {
+    put("a.png", PicturePng(Qt::red, 2000, 1000));
+    put("b.swf", "FWS");
+    put("c.png", PicturePng(Qt::blue, 16, 16));
+    leaveBox();
+    auto* pane = f.window->findChild<pg::library::LibraryPane*>("PnlLibrary");
+    QSignalSpy settled(pane, &pg::library::LibraryPane::previewSettled);
+    click("a.png");
+    ASSERT_EQ(settled.count(), 1);
+    const QSize shown = picture()->pixmap().size();
+    const QSize box = f.child<QScrollArea>("ScrollBox1")->viewport()->size();
+    EXPECT_TRUE(shown.width() <= box.width() && shown.height() <= box.height()) << shown.width();
+    EXPECT_NEAR(shown.width(), 2 * shown.height(), 2) << "its proportions kept";
+    EXPECT_EQ(hint(), "当前文件:" + web() + "/a.png（2000×1000 像素）");
+
+    QTest::keyClick(list(), Qt::Key_Down);
+    ASSERT_TRUE(WaitUntil([&] { return settled.count() == 2; }));
+    EXPECT_FALSE(previewPane()->isVisible());
+    EXPECT_EQ(hint(), "当前文件:" + web() + "/b.swf");
+    EXPECT_TRUE(f.opener.opened.empty()) << "only a click hands a file to the desktop";
+
+    QTest::keyClick(list(), Qt::Key_Down);
+    ASSERT_TRUE(WaitUntil([&] { return settled.count() == 3; }));
+    EXPECT_TRUE(picture()->isVisible());
+    EXPECT_EQ(picture()->pixmap().size(), QSize(16, 16)) << "a small picture is not enlarged";
+}
+
+// After a delete the next file is the current one and previewed; the preview of a file that
+// is gone, or of another folder's, is cleared with its status line.
+TEST_F(LibraryTest, afterADeleteTheNextFileIsPreviewedAndAGoneFilesPreviewIsCleared) {
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        put(name, PicturePng(Qt::green, 40, 30));
+    leaveBox();
+    click("b.png");
+    auto* pane = f.window->findChild<pg::library::LibraryPane*>("PnlLibrary");
+    QSignalSpy settled(pane, &pg::library::LibraryPane::previewSettled);
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_EQ(listed(), (QStringList{"a.png", "c.png"}));
+    EXPECT_EQ(list()->currentItem()->text(), "c.png");
+    EXPECT_TRUE(list()->currentItem()->isSelected());
+    ASSERT_TRUE(WaitUntil([&] { return settled.count() == 1; }));
+    EXPECT_EQ(hint(), "当前文件:" + web() + "/c.png（40×30 像素）");
+
+    // Deleting the last file leaves nothing to preview.
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_EQ(list()->currentItem()->text(), "a.png") << "the last row moves up";
+    ASSERT_TRUE(WaitUntil([&] { return settled.count() == 2; }));
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_FALSE(previewPane()->isVisible());
+    EXPECT_EQ(hint(), "");
+
+    put("d.png", PicturePng(Qt::green, 40, 30));
+    leaveBox();
+    click("d.png");
+    ASSERT_TRUE(previewPane()->isVisible());
+    box()->setText(QString::fromStdString(f.folder.slashed() + "elsewhere"));
+    leaveBox();
+    EXPECT_FALSE(previewPane()->isVisible()) << "another folder";
+    EXPECT_EQ(hint(), "");
 }
 
 TEST_F(LibraryTest, deleteSendsTheSelectedFilesToTheTrashAndRefreshes) {

@@ -24,16 +24,20 @@ public:
     bool answer = false;
 };
 
-// Records what the desktop was asked to open; fails when told to.
+// Records what the desktop was asked to open; fails, or has no application, when told to.
 class RecordingOpener : public platform::DesktopOpener {
 public:
-    void open(const std::string& target) override {
+    using DesktopOpener::open;
+    void open(const std::string& target, NoApplication noApplication) override {
         opened.push_back(target);
         if (fail)
             throw platform::DesktopOpenError(target);
+        if (noApplicationFor == target && noApplication)
+            noApplication();
     }
     std::vector<std::string> opened;
     bool fail = false;
+    std::string noApplicationFor;
 };
 
 } // namespace pg::testing
