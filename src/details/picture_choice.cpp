@@ -134,7 +134,7 @@ std::string SizeFreeKey(const std::string& address) {
 PictureChoice ChoosePictures(const std::vector<std::string>& addresses,
                              const std::vector<PictureDetails>& details,
                              const std::vector<std::vector<std::string>>& groups,
-                             const PictureFilter& filter) {
+                             const PictureFilter& filter, const std::vector<size_t>& pageOrder) {
     PictureChoice choice;
     const std::vector<bool> smaller =
         filter.largestOnly ? SmallerSizes(addresses, details, groups) : std::vector<bool>();
@@ -150,6 +150,14 @@ PictureChoice ChoosePictures(const std::vector<std::string>& addresses,
                  .second)
             continue;
         choice.shown.push_back(i);
+    }
+    if (pageOrder.size() == addresses.size()) {
+        std::vector<size_t> rank(addresses.size());
+        for (size_t k = 0; k < pageOrder.size(); ++k)
+            if (pageOrder[k] < rank.size())
+                rank[pageOrder[k]] = k;
+        std::stable_sort(choice.shown.begin(), choice.shown.end(),
+                         [&](size_t a, size_t b) { return rank[a] < rank[b]; });
     }
     auto key = [&](size_t i) {
         return filter.order == PictureOrder::Pixels ? details[i].pixels() : details[i].bytes;

@@ -52,11 +52,14 @@ struct PictureChoice {
 
 // What is known so far decides: a picture whose details are not in yet, or not known, is never
 // filtered out on their account. `details` is index by index with `addresses`; `groups` are the
-// sizes the page offered one picture in (the lists' PictureGroups).
+// sizes the page offered one picture in (the lists' PictureGroups). `pageOrder` holds the
+// indexes in the page's order, which PictureOrder::Page shows and the other orders keep among
+// equals; empty, the list's order is the page's.
 PictureChoice ChoosePictures(const std::vector<std::string>& addresses,
                              const std::vector<PictureDetails>& details,
                              const std::vector<std::vector<std::string>>& groups,
-                             const PictureFilter& filter);
+                             const PictureFilter& filter,
+                             const std::vector<size_t>& pageOrder = {});
 
 // The address with its size markers taken out ("a-300x200.jpg", "a@2x.jpg", "a-thumb.jpg",
 // "a.jpg?w=300" all give "a.jpg"): addresses with the same key may be sizes of one picture.

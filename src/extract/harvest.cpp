@@ -348,7 +348,7 @@ void HarvestFramePictures(const PageSnapshot& page, const HarvestServices& servi
                           PageLists& doc) {
     Quietly([&] {
         HarvestFrames(page, services, [&](const std::string& markup, const std::string& address) {
-            ScanPagePictures(markup, address, services.step, doc);
+            ScanPagePictures(markup, address, services.step, doc, false);
         });
     });
 }

@@ -1,5 +1,8 @@
 #include "extract/page_lists.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace pg::extract {
 
 namespace {
@@ -14,7 +17,8 @@ PageLists::PageLists(const PageLists& other)
     : CurrentPageText(other.CurrentPageText), PictureList(Copy(other.PictureList)),
       PictureListCopy(Copy(other.PictureListCopy)), FlashList(Copy(other.FlashList)),
       CssList(Copy(other.CssList)), OtherResourceList(Copy(other.OtherResourceList)),
-      FoundIn(other.FoundIn), PictureGroups(other.PictureGroups) {}
+      FoundIn(other.FoundIn), PictureGroups(other.PictureGroups),
+      PicturePlaces(other.PicturePlaces) {}
 
 PageLists& PageLists::operator=(const PageLists& other) {
     if (this != &other)
@@ -39,6 +43,7 @@ void PageLists::clearPictures() {
     PictureList->clear();
     PictureListCopy->clear();
     PictureGroups.clear();
+    PicturePlaces.clear();
 }
 
 AddressList& PageLists::listOf(ListKind kind) {
@@ -84,6 +89,22 @@ bool IsAlreadyListed(ListKind kind, std::string_view address, const PageLists& d
     } catch (const ListsNotCreated&) {
         return false;
     }
+}
+
+std::vector<size_t> PicturesInPageOrder(const PageLists& doc) {
+    if (!doc.PictureList)
+        return {};
+    const auto& entries = doc.PictureList->entries();
+    std::vector<size_t> order(entries.size());
+    std::vector<size_t> place(entries.size(), std::numeric_limits<size_t>::max());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        order[i] = i;
+        if (const auto found = doc.PicturePlaces.find(entries[i]); found != doc.PicturePlaces.end())
+            place[i] = found->second;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return place[a] < place[b]; });
+    return order;
 }
 
 bool AppendIfNotListed(ListKind kind, const std::string& address, PageLists& doc,

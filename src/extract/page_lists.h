@@ -44,6 +44,9 @@ struct PageLists {
     // Pictures the page offers as sizes of one picture (the candidates of one srcset or
     // <picture>), each group as listed addresses.
     std::vector<std::vector<std::string>> PictureGroups;
+    // Where in the page's markup each picture its scan listed was found, by listed address:
+    // the list goes by file type, the page's order by these.
+    std::unordered_map<std::string, size_t> PicturePlaces;
 
     bool listsExist() const;
 
@@ -55,6 +58,11 @@ struct PageLists {
     AddressList& listOf(ListKind kind);
     const AddressList& listOf(ListKind kind) const;
 };
+
+// The indexes of PictureList in the order the page shows them: those its markup names by where
+// they stand there, then the rest (found in style sheets, frames or the live document) in list
+// order.
+std::vector<size_t> PicturesInPageOrder(const PageLists& doc);
 
 // Creates the five empty lists; a no-op on lists that already exist.
 void CreatePageLists(PageLists& doc);

@@ -124,10 +124,8 @@ std::string EscapeReportValue(std::string_view value) {
 }
 
 std::string ComposePictureReport(const PageLists& doc) {
-    std::vector<size_t> all(doc.listOf(ListKind::Picture).count());
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i] = i;
-    return ComposePictureReport(doc, all);
+    doc.listOf(ListKind::Picture); // throws when there are no lists
+    return ComposePictureReport(doc, PicturesInPageOrder(doc));
 }
 
 std::string ComposePictureReport(const PageLists& doc, const std::vector<size_t>& order) {

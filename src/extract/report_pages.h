@@ -23,6 +23,7 @@ std::string EscapeReportValue(std::string_view value);
 // What an address reads back as from a report's attribute: its white space percent-encoded.
 std::string ReportAttributeValue(std::string_view address);
 
+// The picture report of every listed picture, in the page's order (PicturesInPageOrder).
 std::string ComposePictureReport(const PageLists& doc);
 // The picture report of the listed pictures at `order`'s indexes, in that order: what the
 // user's filters leave.

@@ -115,6 +115,7 @@ size_t FindFrom(std::string_view haystack, size_t from, std::string_view needle)
 // reference out of `source` (the same text, in the case to keep). After a hit the searched
 // text begins `advance` bytes after the hit, and the next reference cannot start before it.
 // The walk is linear: each byte is searched once and looked at once more while cutting.
+// `onReference` is given each reference and where its extension stands in the text.
 template <class OnReference>
 void WalkHits(std::string_view source, std::string_view lowered, std::string_view extension,
               size_t advance, const CutRule& rule, OnReference&& onReference) {
@@ -129,17 +130,34 @@ void WalkHits(std::string_view source, std::string_view lowered, std::string_vie
             return;
         const size_t headEnd = hit + extension.size();
         const size_t queryEnd = QueryEnd(source, headEnd, rule);
-        onReference(TakeReference(source, start, headEnd, queryEnd, rule));
+        onReference(TakeReference(source, start, headEnd, queryEnd, rule), hit);
         // A query is part of its reference: the next one starts after it.
         start = queryEnd > headEnd ? std::max(hit + advance, queryEnd) : hit + advance;
     }
 }
 
+// A resolved reference and where in the text it was found.
+struct PlacedReference {
+    std::string address;
+    size_t place = 0;
+};
+
+std::vector<PlacedReference> FindPlacedReferences(std::string_view text, std::string_view lowered,
+                                                  std::string_view extension,
+                                                  std::string_view base) {
+    std::vector<PlacedReference> found;
+    WalkHits(text, lowered, extension, 1, kMarkupCut,
+             [&](const std::string& reference, size_t place) {
+                 found.push_back({ResolveUrl(base, reference), place});
+             });
+    return found;
+}
+
 std::vector<std::string> FindReferencesLowered(std::string_view text, std::string_view lowered,
                                                std::string_view extension, std::string_view base) {
     std::vector<std::string> found;
-    WalkHits(text, lowered, extension, 1, kMarkupCut,
-             [&](const std::string& reference) { found.push_back(ResolveUrl(base, reference)); });
+    for (auto& reference : FindPlacedReferences(text, lowered, extension, base))
+        found.push_back(std::move(reference.address));
     return found;
 }
 
@@ -263,7 +281,7 @@ std::vector<std::string> FindStyleSheetImports(std::string_view styleSheetUrl,
 }
 
 void ScanPagePictures(std::string_view markup, std::string_view pageUrl, const ProgressStep& step,
-                      PageLists& doc) {
+                      PageLists& doc, bool pagesOwn) {
     const auto advance = [&step] {
         if (step)
             step();
@@ -273,11 +291,13 @@ void ScanPagePictures(std::string_view markup, std::string_view pageUrl, const P
     advance();
     const bool allowFile = IsFileAddress(pageUrl);
     for (const auto& extension : PagePictureExtensions()) {
-        for (const auto& address : FindReferencesLowered(markup, lowered, extension, pageUrl)) {
+        for (const auto& [address, place] :
+             FindPlacedReferences(markup, lowered, extension, pageUrl)) {
             if (!IsFetchableAddress(address, allowFile))
                 continue;
             try {
-                AppendIfNotListed(ListKind::Picture, address, doc, pageUrl);
+                if (AppendIfNotListed(ListKind::Picture, address, doc, pageUrl) && pagesOwn)
+                    doc.PicturePlaces.emplace(address, place);
             } catch (const ListsNotCreated&) {
                 // That address is skipped; the scan goes on as the lists may yet be usable.
             }
@@ -292,7 +312,7 @@ void ScanPageFlash(std::string_view markup, std::string_view pageUrl, PageLists&
     const bool allowFile = IsFileAddress(pageUrl);
     try {
         WalkHits(markup, lowered, kFlash, kFlash.size(), kFlashCut,
-                 [&](const std::string& reference) {
+                 [&](const std::string& reference, size_t) {
                      const std::string address = ResolveUrl(pageUrl, reference);
                      if (IsFetchableAddress(address, allowFile) && !IsPageOrSiteRoot(address))
                          AppendIfNotListed(ListKind::Flash, address, doc, pageUrl);

@@ -52,9 +52,10 @@ std::vector<std::string> FindStyleSheetImports(std::string_view styleSheetUrl,
 
 // Appends the markup's pictures to PictureList and PictureListCopy, extension by extension,
 // skipping addresses already listed. Calls `step` twice before the first extension and once
-// after each.
+// after each. For the page's own markup (not a frame's), where each picture stands in it goes
+// into PicturePlaces.
 void ScanPagePictures(std::string_view markup, std::string_view pageUrl, const ProgressStep& step,
-                      PageLists& doc);
+                      PageLists& doc, bool pagesOwn = true);
 
 // Appends the markup's Flash movies (".swf") to FlashList, skipping addresses already listed
 // and addresses that name a page or a bare site.

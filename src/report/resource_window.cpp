@@ -14,12 +14,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 Q_LOGGING_CATEGORY(lcResources, "pagegleaner.resources", QtInfoMsg)
@@ -29,7 +31,7 @@ namespace pg::report {
 namespace {
 
 // A very light blue, the strips' background.
-const char* kStripStyle = "background-color: #F5FAFE;";
+constexpr QRgb kStripColour = 0xFFF5FAFE;
 // A dark blue that reads well on that strip.
 const char* kHelpTipStyle = "color: #1D4F91; text-decoration: underline; font-size: 12px;";
 
@@ -39,6 +41,15 @@ constexpr int kInitialHeight = 496;
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// Paints a strip's own background: through its palette's window colour, not a style sheet,
+// which would reach its children too and leave a drop-down's chosen item white on near-white.
+void PaintStrip(QWidget* strip) {
+    strip->setAutoFillBackground(true);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(kStripColour));
+    strip->setPalette(palette);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int w, int h) {
@@ -115,15 +126,14 @@ void ResourceWindow::buildControls() {
     layout->setSpacing(0);
 
     m_filterBar = new PictureFilterBar(this);
-    m_filterBar->setStyleSheet(kStripStyle);
+    PaintStrip(m_filterBar);
     m_filterBar->hide();
     layout->addWidget(m_filterBar);
 
     auto* buttonStrip = new QWidget(this);
     buttonStrip->setObjectName("Panel1");
     buttonStrip->setFixedHeight(32);
-    buttonStrip->setAutoFillBackground(true);
-    buttonStrip->setStyleSheet(kStripStyle);
+    PaintStrip(buttonStrip);
     auto* buttonRow = new QHBoxLayout(buttonStrip);
     buttonRow->setContentsMargins(4, 3, 4, 3);
     m_saveAll = MakeButton(buttonStrip, "BtnSaveAll", "全部保存", 82, 25);
@@ -145,7 +155,7 @@ void ResourceWindow::buildControls() {
     auto* statusStrip = new QWidget(this);
     statusStrip->setObjectName("Panel2");
     statusStrip->setFixedHeight(22);
-    statusStrip->setStyleSheet(kStripStyle);
+    PaintStrip(statusStrip);
     auto* statusRow = new QHBoxLayout(statusStrip);
     statusRow->setContentsMargins(0, 0, 0, 0);
     m_progress = new QProgressBar(statusStrip);
@@ -155,9 +165,10 @@ void ResourceWindow::buildControls() {
     m_progress->setValue(0);
     m_hint = new QLabel(statusStrip);
     m_hint->setObjectName("PnlHint");
-    m_hint->setFixedWidth(591);
+    m_hint->setMinimumWidth(200);
+    // Both share a wider window: the bar a third, the hint the rest.
     statusRow->addWidget(m_progress, 1);
-    statusRow->addWidget(m_hint);
+    statusRow->addWidget(m_hint, 2);
     layout->addWidget(statusStrip);
 }
 
@@ -190,9 +201,15 @@ void ResourceWindow::showReport(const extract::ExtractionResult& result) {
                              : 0;
     m_details.assign(count, {});
     m_arrived.clear();
-    m_cells.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        m_cells[i] = i;
+    // The cells are as the report composed them: pictures in the page's order.
+    if (kind == extract::ListKind::Picture && count > 0) {
+        m_cells = extract::PicturesInPageOrder(*m_services.lists);
+    } else {
+        m_cells.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            m_cells[i] = i;
+    }
+    m_openHelp->setVisible(kind == extract::ListKind::Picture);
     reportView().showReport(*result.report, reach.localFiles);
     extractionEnded();
     startProbes();
@@ -285,7 +302,8 @@ void ResourceWindow::writeDetails(const std::vector<size_t>& indexes) {
 details::PictureChoice ResourceWindow::choosePictures() const {
     const auto& lists = *m_services.lists;
     return details::ChoosePictures(lists.listOf(extract::ListKind::Picture).entries(), m_details,
-                                   lists.PictureGroups, pictureFilter());
+                                   lists.PictureGroups, pictureFilter(),
+                                   extract::PicturesInPageOrder(lists));
 }
 
 void ResourceWindow::showChosenPictures() {
@@ -385,7 +403,14 @@ void ResourceWindow::onSaveAllClicked() {
 void ResourceWindow::onSaveAllAsClicked() {
     if (!m_services.folderChooser)
         return;
-    m_services.folderChooser->choose(m_defaultSavePath, [this](std::optional<std::string> chosen) {
+    // It opens at the picture folder, where saves go; without one, at the last folder chosen.
+    std::string preset = m_defaultSavePath;
+    if (const auto pictures = m_host ? m_host->pictureFolderOfBox() : std::nullopt) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(*pictures, ec))
+            preset = *pictures;
+    }
+    m_services.folderChooser->choose(preset, [this](std::optional<std::string> chosen) {
         if (!chosen || chosen->empty())
             return; // cancelled: nothing is saved and nothing opened
         m_saveFolder = *chosen;

@@ -84,13 +84,13 @@ inline QVariant RunInView(QWebEngineView* view, const QString& script) {
     return answer;
 }
 
-// Clicks the centre of the view's element that `element` (a script expression) names, as the
-// user would: through the view's own input.
+// Clicks the centre of the view's element that `element` (a script expression) names, of its
+// first line for a link that wraps, as the user would: through the view's own input.
 inline void ClickInView(QWebEngineView* view, const QString& element) {
     const QVariantList centre =
         RunInView(view, "(function () { var e = " + element +
                             "; e.scrollIntoView({block: 'center'}); var r = "
-                            "e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + "
+                            "e.getClientRects()[0]; return [r.left + r.width / 2, r.top + "
                             "r.height / 2]; })()")
             .toList();
     ASSERT_EQ(centre.size(), 2);

@@ -61,10 +61,10 @@ protected:
 
 TEST_F(PictureDetailsTest, detailsFillInAndFiltersChooseWhatIsShownAndSaved) {
     ASSERT_TRUE(f.extract(2));
-    // In the list's order: the text scans list pictures of each kind of name together.
+    // In the page's order, though the text scans list pictures of each kind of name together.
     EXPECT_EQ(cellTexts(".pg-details"), "40×30 · 521 B · PNG | 200×150 · 88 KB · PNG | "
-                                        "无效 (grey) | 无效 (grey) | 40×30 · 521 B · PNG | "
-                                        "320×200 · 20 KB · JPEG");
+                                        "320×200 · 20 KB · JPEG | 无效 (grey) | 无效 (grey) | "
+                                        "40×30 · 521 B · PNG");
 
     // At least 100 pixels wide, no duplicates: the invalid ones stay on show, greyed, as
     // their size is unknown, but save-all leaves them out.
@@ -76,7 +76,7 @@ TEST_F(PictureDetailsTest, detailsFillInAndFiltersChooseWhatIsShownAndSaved) {
                    .toInt() == 4;
     }));
     EXPECT_EQ(cellTexts(".pg-details"),
-              "200×150 · 88 KB · PNG | 无效 (grey) | 无效 (grey) | 320×200 · 20 KB · JPEG");
+              "200×150 · 88 KB · PNG | 320×200 · 20 KB · JPEG | 无效 (grey) | 无效 (grey)");
     QTest::mouseClick(f.resources->findChild<QPushButton*>("BtnSaveAll"), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return hint().contains(QString::fromUtf8("失败")); }));
     EXPECT_EQ(hint(), QString::fromUtf8("已保存 2 个文件，0 个失败，4 个未选"));

@@ -1,9 +1,13 @@
 // The resource window: shown on demand, only hidden by closing, help link to the FAQ page.
 
 #include "gui_helpers.h"
+#include "report/picture_filter_bar.h"
 #include "report/resource_window.h"
 
+#include <QAbstractItemView>
 #include <QColor>
+#include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -90,4 +94,51 @@ TEST_F(PreviewWindowTest, theHelpTipReadsWellOnItsStrip) {
     EXPECT_GE(Contrast(tip->palette().color(QPalette::WindowText),
                        strip->palette().color(QPalette::Window)),
               4.5);
+}
+
+namespace {
+
+// The widest contrast between two pixels of the rectangle of the picture.
+double WidestContrast(const QImage& image, const QRect& rect) {
+    double darkest = 2, lightest = -1;
+    QColor dark, light;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const double l = c.lightnessF();
+            if (l < darkest)
+                darkest = l, dark = c;
+            if (l > lightest)
+                lightest = l, light = c;
+        }
+    }
+    return Contrast(dark, light);
+}
+
+} // namespace
+
+// The order drop-down's list shows its chosen item as well as the others.
+TEST_F(PreviewWindowTest, theOrderListsChosenItemReads) {
+    preview.show();
+    preview.filterBar().show();
+    auto* order = preview.findChild<QComboBox*>("PictureOrder");
+    ASSERT_TRUE(WaitUntil([&] { return order->isVisible(); }));
+    order->showPopup();
+    QAbstractItemView* list = order->view();
+    ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); }));
+    const QImage shown = list->viewport()->grab().toImage();
+    const QRect chosen = list->visualRect(list->currentIndex()).intersected(shown.rect());
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_GE(WidestContrast(shown, chosen), 4.5);
+    order->hidePopup();
+}
+
+TEST_F(PreviewWindowTest, theProgressBarWidensWithTheWindow) {
+    preview.resize(900, 500);
+    preview.show();
+    ASSERT_TRUE(WaitUntil([&] { return preview.progressBar()->isVisible(); }));
+    const int before = preview.progressBar()->width();
+    preview.resize(1500, 500);
+    ASSERT_TRUE(WaitUntil([&] { return preview.progressBar()->width() > before + 100; }))
+        << before << " then " << preview.progressBar()->width();
 }

@@ -53,6 +53,14 @@ protected:
         ServeText(http, "/notpic.html", "<html><body><img src=\"img/notpic.jpg\"></body></html>",
                   "text/html");
         ServeText(http, "/img/notpic.jpg", "<html><body>a page</body></html>", "image/jpeg");
+        // A photo before a PNG, and a link far longer than a cell is wide.
+        ServeText(http, "/ordered.html",
+                  "<html><body><img src=\"img/photo.jpg\"><img src=\"img/one.png\">"
+                  "<a href=\"files/" +
+                      std::string(300, 'x') +
+                      ".zip\">long</a>"
+                      "<embed src=\"media/m.swf\"></body></html>",
+                  "text/html");
         http.set_logger([](const httplib::Request& req, const httplib::Response&) {
             std::lock_guard lock(s_mutex);
             s_requests.push_back(req.path);
@@ -267,6 +275,9 @@ TEST_F(SavingTest, saveAllAsSavesIntoTheChosenFolderAndOpensIt) {
     TempFolder target;
     press("BtnSaveAllAs");
     ASSERT_TRUE(WaitUntil([&] { return f.chooser.isVisible(); }));
+    EXPECT_EQ(std::filesystem::path(f.chooser.selectedFolder()),
+              std::filesystem::path(web()).parent_path())
+        << "it opens at the picture folder";
     QTest::mouseClick(f.chooser.findChild<QPushButton*>("BtnCancel"), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !f.chooser.isVisible(); }));
     // A save-all started by the cancel would open its folder too; the next one shows none did.
@@ -283,6 +294,37 @@ TEST_F(SavingTest, saveAllAsSavesIntoTheChosenFolderAndOpensIt) {
     EXPECT_EQ(f.window->defaultSavePath(), target.path().string());
     EXPECT_EQ(f.resources->saveFolder(), target.path().string());
     EXPECT_FALSE(std::filesystem::exists(web() + "m.swf")) << "the picture folder stays as it was";
+}
+
+// The picture report shows the pictures as the page does, whatever their types; only it
+// carries the pictures' hint; a long address wraps inside its cell.
+TEST_F(SavingTest, picturesShowInPageOrderAndLongAddressesWrap) {
+    f.child<QLineEdit>("EdtURL")->setText(QString::fromStdString(site("/ordered.html")));
+    ASSERT_TRUE(WaitForLoad(f.window->pageView().view(), [&] {
+        QTest::keyClick(f.child<QLineEdit>("EdtURL"), Qt::Key_Return);
+    }));
+    auto* pictureHint = f.resources->findChild<QLabel*>("LblOpenHelp");
+    ASSERT_TRUE(f.extract(2));
+    EXPECT_EQ(f.lists.PictureList->entries(),
+              (Strings{site("/img/one.png"), site("/img/photo.jpg")}))
+        << "the list goes by type";
+    EXPECT_EQ(inReport("Array.from(document.images).map(function (i) { return "
+                       "i.getAttribute('src'); }).join(' ')")
+                  .toString()
+                  .toStdString(),
+              site("/img/photo.jpg") + " " + site("/img/one.png"));
+    EXPECT_TRUE(pictureHint->isVisible());
+
+    ASSERT_TRUE(f.extract(3));
+    EXPECT_FALSE(pictureHint->isVisible()) << "no pictures in a Flash report";
+
+    ASSERT_TRUE(f.extract(5));
+    EXPECT_FALSE(pictureHint->isVisible());
+    EXPECT_TRUE(inReport("Array.from(document.querySelectorAll('td')).every(function (td) { "
+                         "return td.scrollWidth <= td.clientWidth; })")
+                    .toBool());
+    EXPECT_LE(inReport("document.documentElement.scrollWidth").toInt(),
+              inReport("document.documentElement.clientWidth").toInt());
 }
 
 TEST_F(SavingTest, theReportFitsTheWindowsFirstSize) {

@@ -93,6 +93,22 @@ TEST_F(PageScanTest, picturesAreOrderedByExtensionAndStepSixteenTimes) {
     EXPECT_EQ(steps, 16);
 }
 
+// The list goes by type; the page's order is where the page's own markup names each picture,
+// then what came from elsewhere (a frame's markup here) in list order.
+TEST_F(PageScanTest, thePagesOrderIsWhereItsMarkupNamesEachPicture) {
+    ScanPagePictures("<img src=b.png><img src=a.jpg><img src=c.gif><img src=b.png>", kPage, {},
+                     doc);
+    ScanPagePictures("<img src=f2.gif><img src=f1.gif>", "http://example.org/frame.html", {}, doc,
+                     false);
+    EXPECT_EQ(doc.PictureList->entries(),
+              (Lines{"http://example.org/a/c.gif", "http://example.org/a/b.png",
+                     "http://example.org/a/a.jpg", "http://example.org/f2.gif",
+                     "http://example.org/f1.gif"}));
+    EXPECT_EQ(PicturesInPageOrder(doc), (std::vector<size_t>{1, 2, 0, 3, 4}));
+    doc.clearPictures();
+    EXPECT_TRUE(doc.PicturePlaces.empty());
+}
+
 TEST_F(PageScanTest, picturesAppendToWhatIsListed) {
     doc.appendPicture("http://example.org/a/a.gif");
     ScanPagePictures("<img src=A.gif> <img src=x.jpg>", kPage, {}, doc);
