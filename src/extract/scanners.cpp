@@ -39,8 +39,13 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
+// Where a reference begins: after a quote, "=", or (by the rule) "(", and after what no address
+// holds unescaped, as a browser's URL parser refuses it: "<", ">", white space and control
+// characters. "<code>close.png" is text around a name, not a path.
 bool IsDelimiter(char c, const CutRule& rule) {
-    return c == '"' || c == ' ' || c == '\'' || c == '=' || (rule.parenIsDelimiter && c == '(');
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' || byte <= 0x20 ||
+           byte == 0x7F || (rule.parenIsDelimiter && c == '(');
 }
 
 // Whether text[from, end) ends with a reference to a quote character: a browser writes a quote

@@ -29,14 +29,16 @@ bool EndsWithQuoteReference(std::string_view text, size_t end) {
     return false;
 }
 
-// The 1-based position of the last delimiter in head, 0 when there is none. In markup a quote
-// reference is one too.
+// The 1-based position of the last delimiter in head, 0 when there is none: a quote, "=", "<",
+// ">", white space or a control character, "(" when `paren`. In markup a quote reference is one
+// too.
 size_t LastDelimiter(std::string_view head, bool paren, bool markup) {
     size_t cut = 0;
     for (size_t i = 0; i < head.size(); ++i) {
         const char c = head[i];
-        if (c == '"' || c == ' ' || c == '\'' || c == '=' || (paren && c == '(') ||
-            (markup && EndsWithQuoteReference(head, i + 1)))
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\'' || c == '=' || c == '<' || c == '>' || byte <= 0x20 ||
+            byte == 0x7F || (paren && c == '(') || (markup && EndsWithQuoteReference(head, i + 1)))
             cut = i + 1;
     }
     return cut;

@@ -209,15 +209,17 @@ TEST(Harvest, prefetchedStyleSheetsAndFramesAreFetchedOnceAndGiveTheSameLists) {
         h->fake.serve("http://e.org/s.css", "a{background:url(s.gif)}");
         h->fake.serve("http://e.org/f.html", "<img src=f.png>", "text/html");
     }
-    const auto page = Page("http://e.org/i.html", "<link href=s.css><link href=s.css>",
-                           {{true, "http://e.org/f.html", {}}});
+    // A sheet that fails is asked for once too.
+    const auto page =
+        Page("http://e.org/i.html", "<link href=s.css><link href=s.css><link href=gone.css>",
+             {{true, "http://e.org/f.html", {}}});
     FetchCache cache;
     auto services = cached.services(cached.fake);
     services.cache = &cache;
     PrefetchStyleSheetsAndFrames(page, services);
     HarvestStyleSheetPictures(page, services, cached.doc);
     HarvestFramePictures(page, services, cached.doc);
-    EXPECT_EQ(cached.fake.requested.size(), 2u);
+    EXPECT_EQ(cached.fake.requested.size(), 3u);
 
     HarvestStyleSheetPictures(page, plain.services(plain.fake), plain.doc);
     HarvestFramePictures(page, plain.services(plain.fake), plain.doc);

@@ -30,6 +30,12 @@ TEST(FindReferences, cuttingRules) {
         {"photo.gif.bak", {}}, // the name goes on: no picture
         {"photo.gif#top", {"http://example.org/a/photo.gif"}},
         {"<img src=\"\tsp.gif\">", {"http://example.org/a/sp.gif"}},
+        // No address holds "<", ">", white space or a control character unescaped.
+        {"<p>Use <code>close.gif</code>", {"http://example.org/a/close.gif"}},
+        {"<a href=\"x/\">x/</a>  <td>220x280-01.gif</td>", {"http://example.org/a/220x280-01.gif"}},
+        {"line\none.gif", {"http://example.org/a/one.gif"}},
+        {"ctl\x01two.gif del\x7fthree.gif",
+         {"http://example.org/a/two.gif", "http://example.org/a/three.gif"}},
         {"no pictures here", {}},
         {"", {}},
     };
@@ -122,10 +128,10 @@ TEST_F(PageScanTest, flashScanRules) {
                   "<div style=\"background:url(bg.swf)\">"
                   "<embed src=\"\tTab.swf\">",
                   kPage, doc);
-    // The first spelling wins over a repeat in another case.
+    // The first spelling wins over a repeat in another case; a blank is never part of one.
     EXPECT_EQ(doc.FlashList->entries(), (Lines{"http://example.org/a/Flash/Intro.swf",
                                                "http://example.org/a/background:url(bg.swf",
-                                               "http://example.org/a/\tTab.swf"}));
+                                               "http://example.org/a/Tab.swf"}));
 }
 
 TEST_F(PageScanTest, quotesWrittenAsReferencesQueriesAndCase) {
