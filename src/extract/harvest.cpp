@@ -8,6 +8,7 @@
 #include "extract/frame_list.h"
 #include "extract/page_address.h"
 #include "platform/file_io.h"
+#include "platform/file_origin.h"
 #include "platform/folder_contents.h"
 
 #include <atomic>
@@ -156,7 +157,7 @@ FetchedLines(const std::string& address, const Fetched& fetched, const HarvestSe
 
 // Writes a fetched style sheet into the picture folder as every save is written: never over
 // a file, its bytes not again where the folder has them. Adds what came of it to `saves`.
-void SaveFetched(const std::string& address, const Fetched& fetched,
+void SaveFetched(const std::string& address, const std::string& referrer, const Fetched& fetched,
                  const HarvestServices& services, platform::FolderContents& folder,
                  StyleSheetSaves& saves) {
     const auto name = core::SaveName(address);
@@ -170,7 +171,8 @@ void SaveFetched(const std::string& address, const Fetched& fetched,
         return;
     }
     try {
-        const auto placed = platform::PutNewFile(folder, *name, fetched.value->body);
+        const auto placed =
+            platform::PutNewFile(folder, *name, fetched.value->body, {address, referrer});
         const std::string file = std::filesystem::path(placed.path).filename().string();
         (placed.kind == platform::Placement::Kind::New ? saves.written : saves.present)
             .push_back(file);
@@ -323,7 +325,7 @@ std::optional<StyleSheetSaves> SaveStyleSheets(const PageSnapshot& page,
         platform::FolderContents folder(platform::EnsureFolder(services.pictureFolder));
         for (size_t i = 0; i < sheets.size(); ++i) {
             Fetched later;
-            SaveFetched(sheets[i],
+            SaveFetched(sheets[i], page.url,
                         AnswerOf(fetched[i], later, sheets[i], policy, services, sourceOf),
                         services, folder, saves);
         }

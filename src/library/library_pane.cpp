@@ -55,6 +55,11 @@ LibraryPane::LibraryPane(LibraryServices services, QWidget* parent)
             [this] { m_services.openFolder(); });
     connect(m_menu->addAction(QString::fromUtf8("删除文件")), &QAction::triggered, this,
             [this] { deleteSelected(); });
+    m_openSource = m_menu->addAction(QString::fromUtf8(kOpenSourcePageText));
+    connect(m_openSource, &QAction::triggered, this, [this] { openSourcePage(); });
+    // Only a file that names its page offers to open it.
+    connect(m_menu, &QMenu::aboutToShow, this,
+            [this] { m_openSource->setEnabled(!sourcePage().empty()); });
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_menu->popup(m_list->viewport()->mapToGlobal(at)); });
@@ -231,6 +236,7 @@ void LibraryPane::showPreview(const std::string& path, PreviewOutcome& outcome) 
         // Nothing this program can show here; a click hands it on.
         m_picture->hide();
         m_previewPane->hide();
+        hint(CurrentFileHint(path, &outcome));
         break;
     }
     if (m_previewed.clicked)
@@ -280,6 +286,17 @@ void LibraryPane::clearPreview() {
 void LibraryPane::hint(const std::string& text) {
     m_shownHint = text;
     m_services.showHint(text);
+}
+
+std::string LibraryPane::sourcePage() const {
+    const auto path = currentPath();
+    return path ? platform::ReadOrigin(*path).referrer : std::string();
+}
+
+void LibraryPane::openSourcePage() {
+    const std::string page = sourcePage();
+    if (!page.empty())
+        m_services.navigate(page);
 }
 
 void LibraryPane::openCurrent() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -64,6 +65,8 @@ public:
     // click does; emits previewSettled() then, whatever the file turned out to be.
     void previewCurrent();
     void openCurrent();
+    // Opens the page the current file came from in the window's browser, when it names one.
+    void openSourcePage();
     // Sends the selected files to the trash; the file after them becomes the current one.
     void deleteSelected();
 
@@ -78,6 +81,8 @@ protected:
 
 private:
     std::optional<std::string> currentPath() const;
+    // The page the current file came from, as the file keeps it; empty when it keeps none.
+    std::string sourcePage() const;
     void fill(const std::vector<std::string>& names);
     void currentChanged();
     void itemClicked();
@@ -111,6 +116,7 @@ private:
     LibraryServices m_services;
     QListWidget* m_list;
     QMenu* m_menu;
+    QAction* m_openSource;
     QWidget* m_previewPane;
     QScrollArea* m_scroll;
     QLabel* m_picture;

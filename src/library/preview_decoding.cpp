@@ -64,8 +64,10 @@ PreviewOutcome Reduced(PreviewOutcome outcome) {
 
 PreviewOutcome DecodePreview(const std::string& path, std::stop_token stop) {
     try {
-        return Reduced(PreviewKindOf(path) == PreviewKind::Jpeg ? DecodeJpeg(path, stop)
-                                                                : DecodeOther(path));
+        PreviewOutcome outcome = Reduced(
+            PreviewKindOf(path) == PreviewKind::Jpeg ? DecodeJpeg(path, stop) : DecodeOther(path));
+        outcome.origin = platform::ReadOrigin(path);
+        return outcome;
     } catch (const std::bad_alloc&) {
         // Within the limit, yet more than this machine could give it.
         return TooLarge(0, 0);
@@ -88,6 +90,8 @@ std::string CurrentFileHint(const std::string& path, const PreviewOutcome* outco
     if (outcome && outcome->kind == PreviewOutcome::Kind::Picture)
         hint += "（" + std::to_string(outcome->width) + "×" + std::to_string(outcome->height) +
                 " 像素）";
+    if (outcome && !outcome->origin.referrer.empty())
+        hint += "，来源：" + outcome->origin.referrer;
     return hint;
 }
 

@@ -4,6 +4,8 @@
 // come from anyone, so a picture of any claimed size or damage is read within a pixel limit,
 // and whatever goes wrong comes back as an outcome.
 
+#include "platform/file_origin.h"
+
 #include <QImage>
 #include <QSize>
 #include <stop_token>
@@ -23,6 +25,7 @@ struct PreviewOutcome {
     QImage picture;      // at most kPreviewSide on a side, for the pane to scale again
     long long width = 0; // the picture's own size, for Picture and TooLarge
     long long height = 0;
+    platform::FileOrigin origin; // where the file came from, when it says
 };
 
 // The longest side of the picture a decode hands over: more than a preview pane ever shows, so
@@ -39,7 +42,7 @@ PreviewOutcome DecodePreview(const std::string& path, std::stop_token stop = {})
 QSize FittedSize(QSize picture, QSize box);
 
 // The status line while a file is previewed: "当前文件:PATH", with "（W×H 像素）" once a
-// picture's size is known.
+// picture's size is known and "，来源：PAGE" when the file names the page it came from.
 std::string CurrentFileHint(const std::string& path, const PreviewOutcome* outcome = nullptr);
 
 // The status line for a picture too large to preview.

@@ -21,6 +21,7 @@ inline constexpr const char* kNoSuchFolderMessage = "不存在文件夹：";
 inline constexpr const char* kSelectFilesMessage = "请选择一个或多个文件。";
 inline constexpr const char* kCurrentFileHint = "当前文件:%s";
 inline constexpr const char* kNoApplicationMessage = "没有可以打开此文件的程序";
+inline constexpr const char* kOpenSourcePageText = "打开来源网页";
 
 // The folder the path box's text names: nothing when the text is blank; a relative text is
 // taken below the settings file's folder (which ends with "/"), never the working folder.

@@ -1,6 +1,7 @@
 #include "platform/folder_contents.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_origin.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -137,8 +138,10 @@ Placement PutInFolder(AtomicFile& file, const DownloadedBody& body, FolderConten
     }
 }
 
-Placement PutNewFile(FolderContents& folder, const std::string& name, std::string_view bytes) {
+Placement PutNewFile(FolderContents& folder, const std::string& name, std::string_view bytes,
+                     const FileOrigin& origin) {
     AtomicFile file((fs::path(folder.folder()) / name).string());
+    MarkOrigin(file.stream(), origin);
     if (!file.write(bytes))
         throw std::runtime_error(folder.folder() + ": cannot write " + name);
     return PutInFolder(file, {static_cast<long long>(bytes.size()), DigestOf(bytes)}, folder, name);

@@ -7,6 +7,7 @@
 // size come in, and then only once.
 
 #include "platform/content_digest.h"
+#include "platform/file_origin.h"
 
 #include <map>
 #include <mutex>
@@ -80,7 +81,9 @@ class AtomicFile;
 Placement PutInFolder(AtomicFile& file, const DownloadedBody& body, FolderContents& folder,
                       const std::string& name);
 
-// Writes bytes as a new file of the folder, as PutInFolder puts them.
-Placement PutNewFile(FolderContents& folder, const std::string& name, std::string_view bytes);
+// Writes bytes as a new file of the folder, as PutInFolder puts them, with where they came
+// from (see MarkOrigin) when that is given.
+Placement PutNewFile(FolderContents& folder, const std::string& name, std::string_view bytes,
+                     const FileOrigin& origin = {});
 
 } // namespace pg::platform

@@ -98,6 +98,15 @@ std::string RefererFor(const std::string& from, const std::string& to) {
     return scheme + "://" + host + (shownPort.empty() ? "" : ":" + shownPort) + "/";
 }
 
+std::string UrlWithoutCredentials(const std::string& address) {
+    const UrlHandle url = ParsedUrl(address);
+    if (!url)
+        return address;
+    for (const CURLUPart part : {CURLUPART_FRAGMENT, CURLUPART_USER, CURLUPART_PASSWORD})
+        curl_url_set(url.get(), part, nullptr, 0);
+    return Part(url, CURLUPART_URL);
+}
+
 std::string UrlHost(const std::string& address) {
     const UrlHandle url = ParsedUrl(address);
     std::string text = url ? Part(url, CURLUPART_HOST) : std::string();

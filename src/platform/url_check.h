@@ -47,6 +47,10 @@ bool IsLoopbackHost(const std::string& host);
 // https to http, and nothing from a document that is no web page (a local file).
 std::string RefererFor(const std::string& from, const std::string& to);
 
+// The address without its user name, password and fragment, for keeping beside a file; the
+// text as given when it does not parse.
+std::string UrlWithoutCredentials(const std::string& address);
+
 // Whether a socket address is this machine's: 127.0.0.0/8, 0.0.0.0/8, ::1, ::, and the same
 // IPv4 addresses mapped into IPv6.
 bool IsLoopbackAddress(const struct sockaddr* address);

@@ -2,6 +2,7 @@
 
 #include "core/host_scheduler.h"
 #include "core/save_name.h"
+#include "platform/file_origin.h"
 #include "platform/folder_contents.h"
 #include "platform/url_check.h"
 #include "save/saving_rules.h"
@@ -94,6 +95,9 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
                 otherKind = true;
                 return std::nullopt; // the file goes unkept
             }
+            platform::MarkOrigin(
+                file.stream(),
+                {address, source != services.foundIn.end() ? source->second : std::string()});
             platform::Placement placement = platform::PutInFolder(file, body, contents, *name);
             if (placement.kind == platform::Placement::Kind::Same) {
                 same = std::move(placement.path);

@@ -9,6 +9,7 @@
 #include "library/library_pane.h"
 #include "library/preview_decoding.h"
 #include "library/saved_files.h"
+#include "platform/file_origin.h"
 #include "support/hostile_files.h"
 
 #include <QLabel>
@@ -77,8 +78,9 @@ TEST_F(LibraryTest, theLeftPaneCarriesItsTitleAndMenu) {
     QStringList items;
     for (auto* action : menu->actions())
         items << action->text();
-    EXPECT_EQ(items, (QStringList{QString::fromUtf8("打开文件"), QString::fromUtf8("打开文件夹"),
-                                  QString::fromUtf8("删除文件")}));
+    EXPECT_EQ(items,
+              (QStringList{QString::fromUtf8("打开文件"), QString::fromUtf8("打开文件夹"),
+                           QString::fromUtf8("删除文件"), QString::fromUtf8("打开来源网页")}));
     EXPECT_FALSE(previewPane()->isVisible());
 }
 
@@ -381,4 +383,32 @@ TEST_F(LibraryTest, aBlankPathBoxSavesNoStyleSheetAnywhere) {
     EXPECT_EQ(hint(), "请选择一个合法的文件夹名称");
     EXPECT_FALSE(std::filesystem::exists(before / "   "));
     EXPECT_FALSE(std::filesystem::exists(before / "site.css"));
+}
+
+// A saved file that names the page it came from shows it in the status line, and the menu
+// opens that page in the window's browser.
+TEST_F(LibraryTest, aSavedFileTellsItsPageAndTheMenuOpensIt) {
+    const std::string page = pg::core::FileUrl(SourceSitePath() + "index.html");
+    put("kept.png", PicturePng(Qt::red, 40, 30));
+    put("plain.png", PicturePng(Qt::red, 40, 30));
+    {
+        std::FILE* file = std::fopen((web() + "/kept.png").c_str(), "r+");
+        ASSERT_TRUE(file);
+        pg::platform::MarkOrigin(file, {"http://example.org/kept.png", page});
+        std::fclose(file);
+    }
+    leaveBox();
+    click("kept.png");
+    EXPECT_EQ(hint(), "当前文件:" + web() + "/kept.png（40×30 像素），来源：" + page);
+    auto* menu = f.window->findChild<QMenu*>("PmSavedRES");
+    QAction* openSource = menu->actions().back();
+    emit menu->aboutToShow();
+    ASSERT_TRUE(openSource->isEnabled());
+    ASSERT_TRUE(WaitForLoad(f.window->pageView().view(), [&] { openSource->trigger(); }));
+    EXPECT_EQ(f.window->pageView().locationUrl(), page);
+
+    click("plain.png");
+    EXPECT_EQ(hint(), "当前文件:" + web() + "/plain.png（40×30 像素）");
+    emit menu->aboutToShow();
+    EXPECT_FALSE(openSource->isEnabled()) << "a file that names no page";
 }

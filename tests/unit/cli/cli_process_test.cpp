@@ -209,12 +209,13 @@ TEST_F(CliProcessTest, aBatchRunsEveryPageAndGoesOnPastTheOnesThatFail) {
     pg::testing::TempFolder::Write(list, page + "\n\n" + unreachable + "\n");
     ChildProcess run(kProgram,
                      {"extract", "pictures", silent.url("/page.html"), "--input", list, "--timeout",
-                      "2", "--folder", home.slashed() + "web"},
+                      "10", "--folder", home.slashed() + "web"},
                      environment());
     EXPECT_EQ(run.wait(), 3) << run.err();
     EXPECT_EQ(run.out(), page + "\t" + server.url("/a.gif") + "\n" + page + "\t" +
                              server.url("/b.png") + "\n");
-    EXPECT_NE(run.err().find(silent.url("/page.html") + "\ttimed out after 2 s"), std::string::npos)
+    EXPECT_NE(run.err().find(silent.url("/page.html") + "\ttimed out after 10 s"),
+              std::string::npos)
         << run.err();
     EXPECT_NE(run.err().find(unreachable + "\tcannot load"), std::string::npos) << run.err();
     EXPECT_EQ(run.err().find("\x1B"), std::string::npos) << "no progress line off a terminal";

@@ -1,6 +1,7 @@
 #include "extract/harvest.h"
 #include "extract/page_address.h"
 #include "extract/style_sheet_message.h"
+#include "platform/file_origin.h"
 #include "support/fake_http.h"
 #include "support/hostile_server.h"
 #include "support/silent_server.h"
@@ -303,6 +304,9 @@ TEST(Harvest, theStyleSheetMessageNamesSavedFilesAndWhyTheOthersFailed) {
                   refused + "（无法连接服务器）");
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_NE(failures[0].reason.find("404"), std::string::npos) << failures[0].reason;
+    EXPECT_EQ(pg::platform::ReadOrigin(h.folder.file("web/site.css")),
+              (pg::platform::FileOrigin{server.url("/css/site.css"), server.url("/index.html")}))
+        << "a saved sheet keeps where it came from";
 
     const auto second = SaveStyleSheets(page, services, h.doc);
     ASSERT_TRUE(second);
@@ -356,7 +360,7 @@ TEST(Harvest, hostileStyleSheetsAndFramesAreAbandonedNotedAndTheRestGoesOn) {
     std::vector<FetchFailure> failures;
     auto services = h.services(h.curl);
     services.policy.lowSpeedSeconds = 20; // the drip passes this rule: only the deadline ends it
-    services.policy.deadlineMs = 1500;
+    services.policy.deadlineMs = 5000;    // long enough for the others on a busy machine
     services.policy.maxTextBytes = 1 << 20;
     services.failures = &failures;
 

@@ -1,3 +1,4 @@
+#include "platform/file_origin.h"
 #include "save/batch_saver.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
@@ -189,4 +190,21 @@ TEST_F(BatchSaverTest, aSecondSaveOfAChangedPageKeepsTheOlderFiles) {
     EXPECT_EQ(TempFolder::Read(folder.file("pic (3).png")), "version 3");
     EXPECT_EQ(TempFolder::Read(folder.file("x.png")), "the user's x");
     EXPECT_EQ(TempFolder::Read(folder.file("x (2).png")), "the user's second x");
+}
+
+// A saved file keeps where it came from as the desktop's browsers keep it: the item's address
+// and the page it was found on, without a user name or password.
+TEST_F(BatchSaverTest, aSavedFileKeepsItsAddressAndItsPage) {
+    const std::string page = server.url("/gallery.html");
+    services.foundIn[server.url("/a/x.png")] = page;
+    const std::string withPassword = "http://user:secret@" + server.url("/b/x.png").substr(7);
+    const auto outcomes =
+        SaveBatch({server.url("/a/x.png"), withPassword}, folder.path().string(), services);
+    ASSERT_EQ(outcomes.at(0).kind, SaveOutcome::Kind::Saved);
+    ASSERT_EQ(outcomes.at(1).kind, SaveOutcome::Kind::Saved);
+    EXPECT_EQ(pg::platform::ReadOrigin(outcomes[0].path),
+              (pg::platform::FileOrigin{server.url("/a/x.png"), page}));
+    EXPECT_EQ(pg::platform::ReadOrigin(outcomes[1].path),
+              (pg::platform::FileOrigin{server.url("/b/x.png"), ""}))
+        << "no password is kept beside a file";
 }
