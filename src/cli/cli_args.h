@@ -103,7 +103,7 @@ struct VersionRequest {};
 // when the words named one, else of every command.
 struct UsageError {
     std::string message;
-    std::string command;
+    std::string command = {}; // the command whose usage line goes with it; empty for none
 };
 
 using Request = std::variant<ResolveRequest, ScanRequest, ExtractRequest, LinksRequest,

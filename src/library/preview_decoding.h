@@ -25,7 +25,7 @@ struct PreviewOutcome {
     QImage picture;      // at most kPreviewSide on a side, for the pane to scale again
     long long width = 0; // the picture's own size, for Picture and TooLarge
     long long height = 0;
-    platform::FileOrigin origin; // where the file came from, when it says
+    platform::FileOrigin origin = {}; // where the file came from, when it says
 };
 
 // The longest side of the picture a decode hands over: more than a preview pane ever shows, so

@@ -144,7 +144,8 @@ Placement PutNewFile(FolderContents& folder, const std::string& name, std::strin
     MarkOrigin(file.stream(), origin);
     if (!file.write(bytes))
         throw std::runtime_error(folder.folder() + ": cannot write " + name);
-    return PutInFolder(file, {static_cast<long long>(bytes.size()), DigestOf(bytes)}, folder, name);
+    return PutInFolder(file, {static_cast<long long>(bytes.size()), DigestOf(bytes), {}}, folder,
+                       name);
 }
 
 } // namespace pg::platform

@@ -41,9 +41,10 @@ PageResult RunPage(const std::string& address, PagePlan plan) {
                          [&](const PageResult& r) { result = r; });
     run.start();
     EXPECT_TRUE(pg::testing::WaitUntil([&] { return result.has_value(); }));
-    if (result && result->extraction)
+    if (result && result->extraction) {
         EXPECT_EQ(pg::cli::ItemsOf(run.lists(), pg::cli::ExtractKind::Pictures).size(),
                   result->extraction->kind == pg::extract::DocKind::Pictures ? 1u : 0u);
+    }
     return result.value_or(PageResult{});
 }
 

@@ -26,7 +26,7 @@ namespace {
 const std::string kProgram = PG_CLI_PROGRAM;
 
 // A real picture (saves keep only what is one), told apart by the words it carries.
-std::string Pic(const std::string& words) {
+[[maybe_unused]] std::string Pic(const std::string& words) {
     return pg::testing::TinyPngWithChunk("tEXt", words);
 }
 
