@@ -261,14 +261,10 @@ void LibraryPane::showScaled() {
     if (m_previewPicture.isNull() || !m_picture->isVisible())
         return;
     const QSize box = m_scroll->viewport()->size();
-    const QSize shown = FittedSize(m_previewPicture.size(), box);
-    if (shown.isEmpty())
+    if (FittedSize(m_previewPicture.size(), box).isEmpty())
         return;
-    m_picture->setPixmap(QPixmap::fromImage(
-        shown == m_previewPicture.size()
-            ? m_previewPicture
-            : m_previewPicture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-    m_picture->resize(shown);
+    m_picture->setPixmap(QPixmap::fromImage(FittedPicture(m_previewPicture, box)));
+    m_picture->resize(m_picture->pixmap().size());
 }
 
 void LibraryPane::clearPreview() {

@@ -53,10 +53,7 @@ PreviewOutcome Reduced(PreviewOutcome outcome) {
         return outcome;
     outcome.width = outcome.picture.width();
     outcome.height = outcome.picture.height();
-    const QSize fitted = FittedSize(outcome.picture.size(), {kPreviewSide, kPreviewSide});
-    if (fitted != outcome.picture.size())
-        outcome.picture =
-            outcome.picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    outcome.picture = FittedPicture(outcome.picture, {kPreviewSide, kPreviewSide});
     return outcome;
 }
 
@@ -83,6 +80,13 @@ QSize FittedSize(QSize picture, QSize box) {
     if (picture.width() <= box.width() && picture.height() <= box.height())
         return picture;
     return picture.scaled(box, Qt::KeepAspectRatio).expandedTo({1, 1});
+}
+
+QImage FittedPicture(const QImage& picture, QSize box) {
+    const QSize fitted = FittedSize(picture.size(), box);
+    if (fitted.isEmpty() || fitted == picture.size())
+        return picture;
+    return picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 std::string CurrentFileHint(const std::string& path, const PreviewOutcome* outcome) {

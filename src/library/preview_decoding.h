@@ -40,6 +40,8 @@ PreviewOutcome DecodePreview(const std::string& path, std::stop_token stop = {})
 // The size a picture is shown at in a box: its own when it fits, else scaled down to fit with
 // its proportions kept; never scaled up.
 QSize FittedSize(QSize picture, QSize box);
+// The picture at its FittedSize in the box, smoothly scaled; itself when it fits.
+QImage FittedPicture(const QImage& picture, QSize box);
 
 // The status line while a file is previewed: "当前文件:PATH", with "（W×H 像素）" once a
 // picture's size is known and "，来源：PAGE" when the file names the page it came from.
