@@ -27,19 +27,19 @@ const char* StatusName(save::SaveOutcome::Kind kind) {
 }
 
 std::string OutcomeText(const save::SaveOutcome& outcome, bool json) {
-    const bool saved = outcome.kind == save::SaveOutcome::Kind::Saved;
     const std::string status = StatusName(outcome.kind);
     if (json)
         return OutcomeLine(outcome.address, status, outcome.path,
                            ReasonWithoutAddress(outcome.address, outcome.reason));
-    // A saved file is named by where it went, the others by their address; one already
-    // there by its address and the file it equals.
-    std::string line = status + '\t' + TerminalAddress(saved ? outcome.path : outcome.address);
+    // Every line starts with the address; a saved file, and one whose bytes were already
+    // there, then name the file, so a script can pair each address with its name.
+    std::string line = status + '\t' + TerminalAddress(outcome.address);
     // A failure says why; so does a download skipped for what its bytes are.
     if (outcome.kind == save::SaveOutcome::Kind::Failed ||
         (outcome.kind == save::SaveOutcome::Kind::Skipped && !outcome.reason.empty()))
         line += '\t' + TerminalText(ReasonWithoutAddress(outcome.address, outcome.reason));
-    if (outcome.kind == save::SaveOutcome::Kind::Same)
+    if (outcome.kind == save::SaveOutcome::Kind::Same ||
+        outcome.kind == save::SaveOutcome::Kind::Saved)
         line += '\t' + TerminalAddress(outcome.path);
     return line;
 }

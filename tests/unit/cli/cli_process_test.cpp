@@ -274,7 +274,8 @@ TEST_F(CliProcessTest, aSaveOnATerminalCountsItsItems) {
     EXPECT_NE(run.out().find("saved 2 of 2"), std::string::npos) << run.out();
     EXPECT_NE(run.out().rfind("\r\x1B[K"), std::string::npos) << run.out();
     EXPECT_EQ(pg::testing::TempFolder::Read(home.file("out.txt")),
-              "saved\t" + home.slashed() + "web/a.png\nsaved\t" + home.slashed() + "web/b.png\n");
+              "saved\t" + server.url("/a.png") + "\t" + home.slashed() + "web/a.png\nsaved\t" +
+                  server.url("/b.png") + "\t" + home.slashed() + "web/b.png\n");
 }
 
 // A page that loads, with a style sheet only the extraction fetches, held back until the test
@@ -341,8 +342,13 @@ TEST_F(CliProcessTest, saveSavesEveryFoundPictureAndSaysHowEachWent) {
     ChildProcess run(kProgram, {"save", "pictures", page, "--folder", web}, environment());
     EXPECT_EQ(run.wait(), 3) << run.err();
     const std::string out = run.out();
-    EXPECT_NE(out.find("saved\t" + web + "x.png\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("saved\t" + web + "x (2).png\n"), std::string::npos) << out;
+    // Each saved line pairs the address with the name it went to.
+    EXPECT_NE(out.find("saved\t" + server.url("/a/x.png") + "\t" + web + "x.png\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("saved\t" + server.url("/b/x.png") + "\t" + web + "x (2).png\n"),
+              std::string::npos)
+        << out;
     const std::string gone = server.url("/gone.png");
     EXPECT_NE(out.find("failed\t" + gone + "\t"), std::string::npos) << out;
     EXPECT_EQ(out.find(gone, out.find(gone) + 1), std::string::npos)

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace pg::save;
 using pg::testing::TempFolder;
@@ -207,4 +209,22 @@ TEST_F(BatchSaverTest, aSavedFileKeepsItsAddressAndItsPage) {
     EXPECT_EQ(pg::platform::ReadOrigin(outcomes[1].path),
               (pg::platform::FileOrigin{server.url("/b/x.png"), ""}))
         << "no password is kept beside a file";
+}
+
+// A file system without user attributes (ramfs; today's tmpfs takes them) still takes the
+// file: the origin is best effort. Mounting needs root, so elsewhere the test is skipped.
+TEST_F(BatchSaverTest, aFolderWithoutExtendedAttributesStillTakesTheFile) {
+    const std::string mounted = folder.file("ramfs");
+    std::filesystem::create_directory(mounted);
+    if (geteuid() != 0 || mount("none", mounted.c_str(), "ramfs", 0, nullptr) != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a file system";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mounted};
+    services.foundIn[server.url("/a/x.png")] = server.url("/gallery.html");
+    const auto outcomes = SaveBatch({server.url("/a/x.png")}, mounted, services);
+    ASSERT_EQ(outcomes.at(0).kind, SaveOutcome::Kind::Saved) << outcomes[0].reason;
+    EXPECT_EQ(TempFolder::Read(outcomes[0].path), "picture a");
+    EXPECT_EQ(pg::platform::ReadOrigin(outcomes[0].path), pg::platform::FileOrigin{});
 }
