@@ -176,6 +176,28 @@ std::optional<UsageError> ReadShared(const Words& words, ExtractRequest& request
     return std::nullopt;
 }
 
+// --name TEMPLATE and --folders page|host|none, which only a save takes.
+std::optional<UsageError> ReadNaming(const Words& words, ExtractRequest& request, bool saves) {
+    const auto text = Option(words, "--name");
+    const auto folders = Option(words, "--folders");
+    if ((text || folders) && !saves)
+        return UsageError{"--name and --folders name saved files: crawl needs --save with them"};
+    if (text) {
+        try {
+            request.nameTemplate = core::NameTemplate::Parse(*text);
+        } catch (const core::NameTemplateError& e) {
+            return UsageError{std::string("--name: ") + e.what()};
+        }
+    }
+    if (folders) {
+        const auto scheme = save::FolderSchemeNamed(*folders);
+        if (!scheme)
+            return UsageError{"--folders takes page, host or none"};
+        request.folders = *scheme;
+    }
+    return std::nullopt;
+}
+
 std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& args) {
     const auto& kinds = ExtractKinds();
     static const std::map<std::string, ExtractKind> savedKinds = {
@@ -193,10 +215,10 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     flags.push_back(saveAll ? "--largest" : "--details");
     auto split =
         saveAll
-            ? SplitWords(
-                  args, 2,
-                  {"--folder", "--timeout", "--cookies", "--min-width", "--min-height", "--type"},
-                  1, flags)
+            ? SplitWords(args, 2,
+                         {"--folder", "--timeout", "--cookies", "--min-width", "--min-height",
+                          "--type", "--name", "--folders"},
+                         1, flags)
             : SplitWords(args, 2,
                          {"--folder", "--report", "--timeout", "--input", "--cookies", "--jobs"},
                          std::numeric_limits<size_t>::max(), flags);
@@ -233,6 +255,8 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
         return UsageError{"--report writes the report of one page only"};
     if (auto error = ReadShared(words, request))
         return *error;
+    if (auto error = ReadNaming(words, request, saveAll))
+        return *error;
     return Request{request};
 }
 
@@ -243,7 +267,7 @@ std::variant<Request, UsageError> ParseCrawl(const std::vector<std::string>& arg
         return KindError("crawl", "pictures, flash, other or css", args);
     auto split = SplitWords(args, 2,
                             {"--depth", "--scope", "--folder", "--max-pages", "--delay", "--jobs",
-                             "--state", "--timeout", "--cookies"},
+                             "--state", "--timeout", "--cookies", "--name", "--folders"},
                             std::numeric_limits<size_t>::max(),
                             {"--save", "--json", "--follow-all", "--verbose"});
     if (auto* error = std::get_if<UsageError>(&split))
@@ -292,6 +316,8 @@ std::variant<Request, UsageError> ParseCrawl(const std::vector<std::string>& arg
     if (crawl.state && crawl.state->empty())
         return UsageError{"--state needs a file"};
     if (auto error = ReadShared(words, request))
+        return *error;
+    if (auto error = ReadNaming(words, request, crawl.save))
         return *error;
     request.crawl = crawl;
     return Request{request};

@@ -2,9 +2,11 @@
 
 // Reads the command line of pagegleaner-cli into a request; knows nothing of what runs it.
 
+#include "core/name_template.h"
 #include "crawl/crawl_address.h"
 #include "details/picture_choice.h"
 #include "platform/cookie_jar.h"
+#include "save/saving_rules.h"
 
 #include <optional>
 #include <string>
@@ -76,6 +78,10 @@ struct ExtractRequest {
     // save pictures with --min-width, --min-height, --type or --largest: the pictures are
     // probed first and only those the filter keeps are saved.
     std::optional<details::PictureFilter> filter;
+    // --name and --folders (save, crawl --save): the saved files' names, and the subfolder of
+    // each page's items.
+    core::NameTemplate nameTemplate;
+    save::FolderScheme folders = save::FolderScheme::None;
     // `crawl`: the pages are a crawl's start pages.
     std::optional<CrawlOptions> crawl;
 };

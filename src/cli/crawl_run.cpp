@@ -6,6 +6,7 @@
 #include "cli/outcome_text.h"
 #include "cli/page_slots.h"
 #include "cli/terminal_text.h"
+#include "core/save_name.h"
 #include "core/typed_address.h"
 #include "crawl/crawl_address.h"
 #include "extract/page_address.h"
@@ -108,11 +109,12 @@ void CrawlRun::resume() {
         for (const auto& item : before.items) {
             if (!m_items.insert(item.address).second)
                 continue;
-            auto name = m_names.name(item.address); // taken by the earlier run
+            const core::PageNaming page{item.title, item.page};
+            auto name = nameOf(item.address, page); // taken by the earlier run
             if (!m_options.save || before.saves.count(item.address))
                 continue;
-            if (m_pending.empty() || m_pending.back().page != item.page)
-                m_pending.push_back({item.page, {}, {}});
+            if (m_pending.empty() || m_pending.back().page.address != item.page)
+                m_pending.push_back({page, {}, {}});
             m_pending.back().items.push_back(item.address);
             m_pending.back().names.push_back(std::move(name));
         }
@@ -270,11 +272,13 @@ void CrawlRun::pageDone(Slot& slot, const PageResult& result) {
         return endPage(slot, true);
     }
     follow(page, result.links);
-    std::vector<std::string> items =
-        newItems(page.address, ItemsOf(slot.run->lists(), m_request.kind));
+    // The title as names hold it, which is all the journal keeps of it.
+    const core::PageNaming naming{
+        core::SafeNamePart(result.extraction->page.title, core::kMaxTitleCharacters), page.address};
+    std::vector<std::string> items = newItems(naming, ItemsOf(slot.run->lists(), m_request.kind));
     if (!m_options.save || items.empty())
         return endPage(slot, false);
-    saveItems(slot, std::move(items), result.extraction->reach);
+    saveItems(slot, std::move(items), naming, result.extraction->reach);
 }
 
 void CrawlRun::follow(const crawl::CrawlPage& from, const std::vector<browser::PageLink>& links) {
@@ -296,7 +300,7 @@ bool CrawlRun::inScope(const std::string& address) const {
 }
 
 // The items no page before listed, printed and noted.
-std::vector<std::string> CrawlRun::newItems(const std::string& page,
+std::vector<std::string> CrawlRun::newItems(const core::PageNaming& naming,
                                             const std::vector<std::string>& items) {
     std::vector<std::string> fresh;
     for (const auto& item : items) {
@@ -311,11 +315,11 @@ std::vector<std::string> CrawlRun::newItems(const std::string& page,
             continue;
         ++m_found;
         fresh.push_back(item);
-        if (m_journal && !m_journal->item({item, page}))
+        if (m_journal && !m_journal->item({item, naming.address, naming.title}))
             complain(item, "too long to keep in the crawl state; not resumed");
         if (!m_options.save)
-            print(m_request.json ? ItemLine(page, ExtractKindName(m_request.kind), item)
-                                 : TerminalAddress(page) + '\t' + TerminalAddress(item));
+            print(m_request.json ? ItemLine(naming.address, ExtractKindName(m_request.kind), item)
+                                 : TerminalAddress(naming.address) + '\t' + TerminalAddress(item));
     }
     return fresh;
 }
@@ -323,12 +327,13 @@ std::vector<std::string> CrawlRun::newItems(const std::string& page,
 // Saves the page's new items as `save` does, on a worker; the page ends when they are saved.
 // Their names are those of the crawl's whole list, so an item never takes the name of one
 // another page saved ("logo.png", then "logo (2).png"), and one save runs at a time.
-void CrawlRun::saveItems(Slot& slot, std::vector<std::string> items, platform::PageReach reach) {
+void CrawlRun::saveItems(Slot& slot, std::vector<std::string> items, const core::PageNaming& naming,
+                         platform::PageReach reach) {
     std::vector<std::optional<std::string>> names;
     for (const auto& item : items)
-        names.push_back(m_names.name(item));
+        names.push_back(nameOf(item, naming));
     save::BatchServices batch = SaveServicesFor(m_http, m_target, m_request.kind, reach);
-    const std::string folder = platform::EnsureFolder(m_target.folder);
+    const std::string folder = platform::EnsureFolder(folderOf(naming));
     const core::Post post = platform::PostTo(&m_context);
     Slot* self = &slot;
     const std::string page = slot.crawled->address;
@@ -348,19 +353,35 @@ void CrawlRun::saveItems(Slot& slot, std::vector<std::string> items, platform::P
     });
 }
 
+std::optional<std::string> CrawlRun::nameOf(const std::string& item, const core::PageNaming& page) {
+    const std::string subfolder = save::Subfolder(m_request.folders, page);
+    auto namer = m_names.find(subfolder);
+    if (namer == m_names.end())
+        namer = m_names.emplace(subfolder, save::BatchNamer(m_request.nameTemplate, m_date)).first;
+    return namer->second.name(item, page);
+}
+
+std::string CrawlRun::folderOf(const core::PageNaming& page) const {
+    return platform::PathInFolder(m_target.folder, save::Subfolder(m_request.folders, page));
+}
+
 void CrawlRun::savePending() {
     if (m_pending.empty())
         return;
-    const std::string folder = platform::EnsureFolder(m_target.folder);
+    std::vector<std::string> folders;
+    for (const auto& page : m_pending)
+        folders.push_back(platform::EnsureFolder(folderOf(page.page)));
     const core::Post post = platform::PostTo(&m_context);
-    m_pendingSave.start([this, pending = m_pending, folder, post](std::stop_token stop) {
+    m_pendingSave.start([this, pending = m_pending, folders, post](std::stop_token stop) {
         auto outcomes = std::make_shared<std::vector<save::SaveOutcome>>();
-        for (const auto& page : pending) {
-            save::BatchServices batch =
-                SaveServicesFor(m_http, m_target, m_request.kind, extract::ReachOf(page.page));
+        for (size_t i = 0; i < pending.size(); ++i) {
+            const PendingSave& page = pending[i];
+            const std::string& folder = folders[i];
+            save::BatchServices batch = SaveServicesFor(m_http, m_target, m_request.kind,
+                                                        extract::ReachOf(page.page.address));
             batch.stop = stop;
             for (const auto& item : page.items)
-                batch.foundIn.emplace(item, page.page);
+                batch.foundIn.emplace(item, page.page.address);
             std::lock_guard turn(m_saveTurn);
             for (auto& outcome : save::SaveBatch(page.items, page.names, folder, batch))
                 outcomes->push_back(std::move(outcome));

@@ -12,6 +12,8 @@
 #include "cli/page_run.h"
 #include "cli/status_line.h"
 #include "core/background_job.h"
+#include "core/clock.h"
+#include "core/name_template.h"
 #include "crawl/crawl_journal.h"
 #include "crawl/frontier.h"
 #include "crawl/robots.h"
@@ -62,9 +64,15 @@ private:
     void follow(const crawl::CrawlPage& from, const std::vector<browser::PageLink>& links);
     // Whether a normalised address is within the scope of any start page.
     bool inScope(const std::string& address) const;
-    std::vector<std::string> newItems(const std::string& page,
+    std::vector<std::string> newItems(const core::PageNaming& page,
                                       const std::vector<std::string>& items);
-    void saveItems(Slot& slot, std::vector<std::string> items, platform::PageReach reach);
+    void saveItems(Slot& slot, std::vector<std::string> items, const core::PageNaming& page,
+                   platform::PageReach reach);
+    // The name an item of the page is saved under, in light of the names given before it in
+    // the same folder.
+    std::optional<std::string> nameOf(const std::string& item, const core::PageNaming& page);
+    // Where the page's items are saved: the folder, or the page's subfolder of it.
+    std::string folderOf(const core::PageNaming& page) const;
     // The items a stopped crawl listed and did not save, saved before anything else is.
     void savePending();
     // Prints and journals each outcome; whether any failed.
@@ -96,10 +104,12 @@ private:
     static constexpr size_t kMaxItems = 1'000'000;
     std::set<std::string> m_items;
     bool m_itemsCapped = false;
-    save::BatchNamer m_names; // of the items, over the whole crawl
+    // Of the items, over the whole crawl, by subfolder ("" for the folder itself).
+    std::map<std::string, save::BatchNamer> m_names;
+    const std::string m_date = core::LocalDate(core::Clock::system()); // for the {date} field
     // Items an earlier run listed without saving them, by page, with their names.
     struct PendingSave {
-        std::string page;
+        core::PageNaming page;
         std::vector<std::string> items;
         std::vector<std::optional<std::string>> names;
     };

@@ -4,6 +4,7 @@
 #include "cli/json_lines.h"
 #include "cli/outcome_text.h"
 #include "cli/terminal_text.h"
+#include "core/clock.h"
 #include "extract/report_pages.h"
 #include "platform/file_io.h"
 #include "platform/qt_post.h"
@@ -105,7 +106,9 @@ void PageListing::saveAll(const extract::ExtractionResult& result) {
         m_request.kind == ExtractKind::Pictures ? *m_lists.PictureList : *m_lists.FlashList;
     save::BatchServices batch = SaveServicesFor(m_http, m_target, m_request.kind, result.reach);
     batch.foundIn = m_lists.FoundIn;
-    const std::string folder = platform::EnsureFolder(m_target.folder);
+    const std::string folder = platform::EnsureFolder(
+        platform::PathInFolder(m_target.folder, save::Subfolder(m_request.folders, result.page)));
+    const save::BatchNamer namer(m_request.nameTemplate, core::LocalDate(core::Clock::system()));
     const core::Post post = platform::PostTo(&m_context);
     batch.progress = [this, post](size_t done, size_t total) {
         post([this, done, total] {
@@ -117,7 +120,8 @@ void PageListing::saveAll(const extract::ExtractionResult& result) {
     if (m_request.filter)
         probe = probeServices(result);
     m_job.start([this, addresses = list.entries(), groups = m_lists.PictureGroups, folder, batch,
-                 probe, filter = m_request.filter, post](std::stop_token stop) mutable {
+                 probe, filter = m_request.filter, namer, page = result.page,
+                 post](std::stop_token stop) mutable {
         batch.stop = stop;
         if (probe) {
             probe->stop = stop;
@@ -128,7 +132,7 @@ void PageListing::saveAll(const extract::ExtractionResult& result) {
             addresses = std::move(chosen);
         }
         auto outcomes = std::make_shared<std::vector<save::SaveOutcome>>(
-            save::SaveBatch(addresses, folder, batch));
+            save::SaveBatch(addresses, save::BatchNames(addresses, namer, page), folder, batch));
         post([this, outcomes] { printOutcomes(*outcomes); });
     });
 }

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
+#include <string>
 
 namespace pg::core {
 
@@ -44,5 +46,19 @@ public:
 private:
     std::atomic<std::int64_t> m_ms;
 };
+
+// The clock's time in the local time zone, written by strftime's `format`.
+inline std::string LocalTimeText(const Clock& clock, const char* format) {
+    const std::time_t seconds = static_cast<std::time_t>(clock.nowMs() / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[64];
+    return std::string(text, std::strftime(text, sizeof text, format, &local));
+}
+
+// The clock's day in the local time zone, as YYYY-MM-DD: how saved files' names give a date.
+inline std::string LocalDate(const Clock& clock) {
+    return LocalTimeText(clock, "%Y-%m-%d");
+}
 
 } // namespace pg::core

@@ -3,8 +3,27 @@
 #include "core/encoding.h"
 #include "core/hidden_characters.h"
 #include "core/percent_encoding.h"
+#include "core/text.h"
 
 namespace pg::core {
+
+namespace {
+
+// "/" and the characters removable drives refuse become "_", and so do invisible format
+// characters (a bidirectional override above all, which would make "rtl\u202Egnp.sh" show as
+// "rtlhs.png"); control bytes and bytes that are no UTF-8 too when `bytesToo`.
+std::string Replaced(std::string_view text, bool bytesToo) {
+    std::string safe = ReplaceHidden(text, [bytesToo](std::string_view bytes) {
+        return bytes.size() == 1 && !bytesToo ? std::string(bytes) : std::string("_");
+    });
+    for (char& c : safe) {
+        if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            c = '_';
+    }
+    return safe;
+}
+
+} // namespace
 
 std::string_view AddressPath(std::string_view address) {
     const size_t scheme = address.find("://");
@@ -25,18 +44,48 @@ std::optional<std::string> SaveName(std::string_view address) {
         name = std::string(segment);
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return std::nullopt;
-    for (char& c : name) {
+    for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 32 || byte == 127)
             return std::nullopt;
-        if (std::string_view("\\:*?\"<>|").find(c) != std::string_view::npos)
-            c = '_';
     }
-    // An invisible format character (a bidirectional override above all) would make the name
-    // show as another: "rtl\u202Egnp.sh" as "rtlhs.png".
-    return ReplaceHidden(name, [](std::string_view bytes) {
-        return bytes.size() == 1 ? std::string(bytes) : std::string("_");
-    });
+    return Replaced(name, false);
+}
+
+std::string SafeNameCharacters(std::string_view text) {
+    return Replaced(text, true);
+}
+
+std::string SafeNamePart(std::string_view text, size_t maxCharacters) {
+    // A title's line breaks and runs of spaces are one space, as the browser shows them.
+    std::string spaced;
+    for (const char c : TrimView(text)) {
+        const bool space = std::string_view(" \t\n\r\f\v").find(c) != std::string_view::npos;
+        if (!space)
+            spaced += c;
+        else if (!spaced.ends_with(' '))
+            spaced += ' ';
+    }
+    const std::string safe = SafeNameCharacters(spaced);
+    size_t characters = 0;
+    for (size_t i = 0; i < safe.size(); ++i) {
+        if ((static_cast<unsigned char>(safe[i]) & 0xC0) != 0x80 && characters++ == maxCharacters)
+            return std::string(TrimView(std::string_view(safe).substr(0, i)));
+    }
+    return safe;
+}
+
+std::string FittedName(std::string name) {
+    if (name.size() <= kMaxNameBytes)
+        return name;
+    const size_t dot = name.rfind('.');
+    // An extension longer than a few characters is part of the name.
+    const bool hasExtension = dot != std::string::npos && dot > 0 && name.size() - dot <= 16;
+    const std::string extension = hasExtension ? name.substr(dot) : std::string();
+    size_t cut = kMaxNameBytes - 15 - extension.size();
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut) + extension;
 }
 
 } // namespace pg::core

@@ -20,4 +20,21 @@ std::string_view AddressPath(std::string_view address);
 // made: empty, "." or "..", or holding "/" or a control byte once decoded.
 std::optional<std::string> SaveName(std::string_view address);
 
+// The text with "/", the characters SaveName replaces, control bytes, bytes that are no UTF-8
+// and invisible format characters made "_", and nothing else changed.
+std::string SafeNameCharacters(std::string_view text);
+
+// Any text made fit to stand in a file or folder name, such as a page's title: "/", the
+// characters SaveName replaces, control bytes, bytes that are no UTF-8 and invisible format
+// characters become "_"; white space at either end goes, runs of it inside are one space, and at
+// most `maxCharacters` are kept.
+std::string SafeNamePart(std::string_view text, size_t maxCharacters = std::string_view::npos);
+
+// The longest file name most Linux file systems take, in bytes.
+inline constexpr size_t kMaxNameBytes = 255;
+
+// A name longer than `kMaxNameBytes` cut to 240 (room for " (99)") at a character's boundary,
+// its extension kept; a shorter one as it is.
+std::string FittedName(std::string name);
+
 } // namespace pg::core

@@ -36,7 +36,8 @@ bool ReadRecord(const nlohmann::json& record, JournalContents& contents) {
         contents.done.push_back(record["done"].get<std::string>());
     } else if (IsString(record, "item") && IsString(record, "from")) {
         contents.items.push_back(
-            {record["item"].get<std::string>(), record["from"].get<std::string>()});
+            {record["item"].get<std::string>(), record["from"].get<std::string>(),
+             IsString(record, "title") ? record["title"].get<std::string>() : ""});
     } else if (IsString(record, "outcome") && IsString(record, "status")) {
         SaveRecord save{record["outcome"].get<std::string>(), record["status"].get<std::string>(),
                         IsString(record, "reason") ? record["reason"].get<std::string>() : ""};
@@ -135,7 +136,10 @@ bool CrawlJournal::done(const std::string& address) {
 }
 
 bool CrawlJournal::item(const FoundItem& item) {
-    return write(Dump({{"item", item.address}, {"from", item.page}}));
+    nlohmann::json line{{"item", item.address}, {"from", item.page}};
+    if (!item.title.empty())
+        line["title"] = item.title;
+    return write(Dump(line));
 }
 
 bool CrawlJournal::saved(const SaveRecord& record) {

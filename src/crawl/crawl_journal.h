@@ -23,7 +23,8 @@ public:
 
 struct FoundItem {
     std::string address;
-    std::string page; // the first page that listed it
+    std::string page;  // the first page that listed it
+    std::string title; // that page's title, which saved files' names may hold
 };
 
 // How the save of an item went: "saved", "same", "skipped" or "failed" (with its reason).

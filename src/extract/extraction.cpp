@@ -122,6 +122,7 @@ ExtractionResult RunExtraction(DocKind kind, const PageSnapshot& page, PageLists
     services.failures = &result.failures;
     result.kind = kind;
     result.reach = ReachOf(page.url);
+    result.page = {page.title, page.url};
     switch (kind) {
     case DocKind::Text:
         lists.CurrentPageText = ReadPageText(page);

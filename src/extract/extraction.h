@@ -3,6 +3,7 @@
 // One extraction of one kind from a page that has been read: pure work on a snapshot and a
 // set of lists, run from start to end on whatever thread calls it (a worker's).
 
+#include "core/name_template.h"
 #include "extract/doc_kind.h"
 #include "extract/harvest.h"
 #include "extract/page_lists.h"
@@ -22,6 +23,7 @@ struct ExtractionResult {
     std::optional<std::string> message; // the style-sheet kind's message
     bool savedFilesChanged = false;     // style sheets were saved into the picture folder
     std::vector<FetchFailure> failures; // style sheets and frames that could not be had
+    core::PageNaming page;              // its title and address, for saved files' names
 };
 
 // How many progress steps the kind's extraction of the page takes: the markup scan 16, the

@@ -28,12 +28,7 @@ struct TrashFolder {
 
 // The clock's time as a trash note writes it: local time, to the second.
 std::string DeletionDate(const core::Clock& clock) {
-    const std::time_t now = static_cast<std::time_t>(clock.nowMs() / 1000);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    return text;
+    return core::LocalTimeText(clock, "%Y-%m-%dT%H:%M:%S");
 }
 
 // A folder of ours: a real folder (not a link to one) that the user owns.

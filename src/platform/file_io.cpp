@@ -20,6 +20,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
     }
 }
 
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+    if (name.empty())
+        return folder;
+    return (folder.ends_with('/') ? folder : folder + "/") + name;
+}
+
 std::string EnsureFolder(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -10,6 +10,9 @@ namespace pg::platform {
 // file of that name. False when it could not.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
 
+// The path of `name` in the folder, with one "/" between them; the folder itself for no name.
+std::string PathInFolder(const std::string& folder, const std::string& name);
+
 // Creates the folder and its missing parents; returns the folder as given. A folder that
 // cannot be created shows up later, when something is written into it.
 std::string EnsureFolder(const std::string& folder);

@@ -2,6 +2,7 @@
 
 #include "core/host_scheduler.h"
 #include "core/save_name.h"
+#include "platform/file_io.h"
 #include "platform/file_origin.h"
 #include "platform/folder_contents.h"
 #include "platform/url_check.h"
@@ -18,13 +19,9 @@ namespace pg::save {
 
 namespace {
 
-std::string PathIn(const std::string& folder, const std::string& name) {
-    return (folder.ends_with('/') ? folder : folder + "/") + name;
-}
-
 std::string SavePathIn(const std::string& folder, const std::string& address) {
     const auto name = core::SaveName(address);
-    return name ? PathIn(folder, *name) : std::string();
+    return name ? platform::PathInFolder(folder, *name) : std::string();
 }
 
 // Lets the items of a batch compare their bytes with the folder one after another in list
@@ -77,7 +74,7 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
         outcome.cause = platform::FetchFailure::Cancelled;
         return outcome;
     }
-    const std::string path = PathIn(folder, *name);
+    const std::string path = platform::PathInFolder(folder, *name);
     const auto source = services.foundIn.find(address);
     const platform::FetchPolicy policy = source != services.foundIn.end()
                                              ? services.policy.madeFor(source->second, address)

@@ -2,6 +2,7 @@
 
 #include "core/save_name.h"
 #include "core/text.h"
+#include "platform/url_check.h"
 
 #include <array>
 #include <set>
@@ -29,8 +30,37 @@ bool IsArchiveAddress(std::string_view address) {
     return PathHolds(address, {".rar", ".exe", ".zip", ".dat", ".tar"});
 }
 
-std::optional<std::string> BatchNamer::name(const std::string& address) {
-    auto name = core::SaveName(address);
+std::optional<FolderScheme> FolderSchemeNamed(std::string_view name) {
+    if (name == "none")
+        return FolderScheme::None;
+    if (name == "page")
+        return FolderScheme::Page;
+    if (name == "host")
+        return FolderScheme::Host;
+    return std::nullopt;
+}
+
+std::string Subfolder(FolderScheme scheme, const PageNaming& page) {
+    if (scheme == FolderScheme::None)
+        return {};
+    const std::string host = core::SafeNamePart(platform::UrlHost(page.address));
+    std::string name = scheme == FolderScheme::Page
+                           ? core::SafeNamePart(page.title, core::kMaxTitleCharacters)
+                           : host;
+    if (name.empty())
+        name = host;
+    return name.empty() || name == "." || name == ".." ? "_" : core::FittedName(name);
+}
+
+BatchNamer::BatchNamer(core::NameTemplate nameTemplate, std::string date)
+    : m_template(std::move(nameTemplate)), m_date(std::move(date)) {}
+
+std::optional<std::string> BatchNamer::name(const std::string& address, const PageNaming& page) {
+    const size_t place = ++m_count;
+    const auto own = core::SaveName(address);
+    if (!own)
+        return std::nullopt;
+    auto name = m_template.fill({*own, place, page.title, platform::UrlHost(page.address), m_date});
     if (!name || m_taken.insert(*name).second)
         return name;
     const size_t dot = name->rfind('.');
@@ -49,10 +79,14 @@ std::optional<std::string> BatchNamer::name(const std::string& address) {
 }
 
 std::vector<std::optional<std::string>> BatchNames(const std::vector<std::string>& addresses) {
+    return BatchNames(addresses, BatchNamer(), {});
+}
+
+std::vector<std::optional<std::string>> BatchNames(const std::vector<std::string>& addresses,
+                                                   BatchNamer namer, const PageNaming& page) {
     std::vector<std::optional<std::string>> names;
-    BatchNamer namer;
     for (const auto& address : addresses)
-        names.push_back(namer.name(address));
+        names.push_back(namer.name(address, page));
     return names;
 }
 

@@ -3,6 +3,8 @@
 // Which found addresses are saved, and under which file names: the rules of a click save and
 // of save-all, without the downloads.
 
+#include "core/name_template.h"
+
 #include <map>
 #include <optional>
 #include <set>
@@ -23,15 +25,39 @@ bool IsArchiveAddress(std::string_view address);
 // Nothing where core::SaveName gives nothing.
 std::vector<std::optional<std::string>> BatchNames(const std::vector<std::string>& addresses);
 
+// Where a save puts each page's items: the folder itself, or a subfolder named by the page's
+// title or its host.
+enum class FolderScheme { None, Page, Host };
+// "none", "page" or "host".
+std::optional<FolderScheme> FolderSchemeNamed(std::string_view name);
+
+using core::PageNaming;
+
+// The subfolder of the page under the scheme: none for None; the title made safe (the host
+// when the page has none) for Page; the host for Host. Never "." or "..": "_" then.
+std::string Subfolder(FolderScheme scheme, const PageNaming& page);
+
 // BatchNames one address at a time, for a list that grows: each name in the light of those
-// given before it.
+// given before it. A template names them; an address's place ({n}) is the count of names
+// asked for so far, its own included.
 class BatchNamer {
 public:
-    std::optional<std::string> name(const std::string& address);
+    BatchNamer() = default;
+    // `date` for the {date} field (YYYY-MM-DD).
+    BatchNamer(core::NameTemplate nameTemplate, std::string date);
+
+    std::optional<std::string> name(const std::string& address, const PageNaming& page = {});
 
 private:
+    core::NameTemplate m_template;
+    std::string m_date;
+    size_t m_count = 0;
     std::set<std::string> m_taken;
     std::map<std::string, int> m_nextNumber; // by name: the first " (n)" left to try
 };
+
+// BatchNames by a namer, the items of one page.
+std::vector<std::optional<std::string>> BatchNames(const std::vector<std::string>& addresses,
+                                                   BatchNamer namer, const PageNaming& page);
 
 } // namespace pg::save

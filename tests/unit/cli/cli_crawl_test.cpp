@@ -302,28 +302,36 @@ TEST_F(CliCrawlTest, savingTheSameCrawlTwiceWritesNothingNew) {
     EXPECT_EQ(Lines(second.out).size(), 6u);
 }
 
-// A crawl stopped while a page's pictures are being saved saves them when it goes on.
+// A crawl stopped while a page's pictures are being saved saves them when it goes on, under
+// the names and in the folder the whole crawl gives them: the page's title is kept for them.
 TEST_F(CliCrawlTest, aCrawlStoppedWhileSavingSavesTheRestWhenResumed) {
-    const Result whole = crawl({"--depth", "0", "--save"}, "/gallery.html", "whole");
-    ASSERT_EQ(files("whole").size(), 4u) << whole.out << whole.err;
+    const std::vector<std::string> naming = {"--depth", "0",      "--save",         "--folders",
+                                             "page",    "--name", "{page}-{n}{ext}"};
+    const auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), naming.begin(), naming.end());
+        return more;
+    };
+    const Result whole = crawl(naming, "/gallery.html", "whole");
+    EXPECT_EQ(files("whole/g0"), (std::map<std::string, std::string>{{"g0-1.png", kPng + "g0"},
+                                                                     {"g0-2.png", kPng + "1"},
+                                                                     {"g0-3.png", kPng + "2"},
+                                                                     {"g0-4.png", kPng + "3"}}))
+        << whole.out << whole.err;
 
     const std::string state = home.file("crawl.jsonl");
     const auto gate = site.hold();
     {
-        const auto stopped =
-            start({"--depth", "0", "--save", "--state", state}, "/gallery.html", "resumed");
+        const auto stopped = start(with({"--state", state}), "/gallery.html", "resumed");
         ASSERT_TRUE(gate->waitForArrival()) << "the save began";
         stopped->signal(SIGINT);
         stopped->wait();
     }
     site.release();
-    const Result rest =
-        crawl({"--depth", "0", "--save", "--state", state}, "/gallery.html", "resumed");
+    const Result rest = crawl(with({"--state", state}), "/gallery.html", "resumed");
     EXPECT_EQ(rest.code, 0) << rest.err;
-    EXPECT_EQ(files("resumed"), files("whole")) << rest.out << rest.err;
+    EXPECT_EQ(files("resumed/g0"), files("whole/g0")) << rest.out << rest.err;
     // Every outcome is in the state now: a further run saves nothing.
-    EXPECT_EQ(crawl({"--depth", "0", "--save", "--state", state}, "/gallery.html", "resumed").out,
-              "");
+    EXPECT_EQ(crawl(with({"--state", state}), "/gallery.html", "resumed").out, "");
 }
 
 // A page whose server is busy is loaded again when the server's wait is over; meanwhile the

@@ -262,6 +262,42 @@ TEST_F(CliProcessTest, aBatchOnATerminalShowsItsProgress) {
                   "\n");
 }
 
+// Names from a template, in a folder per page: the title made safe, the places counted, the
+// same name numbered apart, and a second run writes nothing new.
+TEST_F(CliProcessTest, saveNamesFilesByATemplateInAFolderPerPage) {
+    ServeText(server.server(), "/a/x.png", Pic("first"), "image/png");
+    ServeText(server.server(), "/b/x.png", Pic("second"), "image/png");
+    ServeText(server.server(), "/c.gif", Pic("third"), "image/gif");
+    const std::string page = servePage(
+        "<title>\n Cats / Dogs </title><img src=a/x.png><img src=b/x.png><img src=c.gif>");
+    const std::string web = home.slashed() + "web/";
+    const std::string folder = web + "Cats _ Dogs/";
+    const std::vector<std::string> args = {
+        "save",   "pictures",           page,        "--folder", web,
+        "--name", "{page}-{n:02}{ext}", "--folders", "page"};
+    ChildProcess run(kProgram, args, environment());
+    EXPECT_EQ(run.wait(), 0) << run.err();
+    // The list holds the GIF first: pictures are listed by their type.
+    EXPECT_EQ(run.out(), "saved\t" + server.url("/c.gif") + "\t" + folder + "Cats _ Dogs-01.gif\n" +
+                             "saved\t" + server.url("/a/x.png") + "\t" + folder +
+                             "Cats _ Dogs-02.png\n" + "saved\t" + server.url("/b/x.png") + "\t" +
+                             folder + "Cats _ Dogs-03.png\n");
+    EXPECT_EQ(pg::testing::TempFolder::Read(folder + "Cats _ Dogs-03.png"), Pic("second"));
+
+    ChildProcess again(kProgram, args, environment());
+    EXPECT_EQ(again.wait(), 0) << again.err();
+    EXPECT_EQ(again.out().find("saved\t"), std::string::npos) << again.out();
+
+    // One name for all: the second and third are numbered apart, the folder's files kept.
+    ChildProcess clash(kProgram,
+                       {"save", "pictures", page, "--folder", web, "--name", "{host}{ext}"},
+                       environment());
+    EXPECT_EQ(clash.wait(), 0) << clash.err();
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "127.0.0.1.png"), Pic("first"));
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "127.0.0.1 (2).png"), Pic("second"));
+    EXPECT_EQ(pg::testing::TempFolder::Read(web + "127.0.0.1.gif"), Pic("third"));
+}
+
 // On a terminal a save counts its items on standard error, and clears the line at the end.
 TEST_F(CliProcessTest, aSaveOnATerminalCountsItsItems) {
     ServeText(server.server(), "/a.png", Pic("a"), "image/png");

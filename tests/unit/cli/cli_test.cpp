@@ -250,6 +250,12 @@ TEST(Cli, badUseExitsTwoWithUsage) {
         {"save", "pictures", "a.org", "--min-height", "-4"},
         {"save", "pictures", "a.org", "--type", "jpeg,tiff"},
         {"extract", "pictures", "a.org", "--largest"},
+        {"save", "pictures", "a.org", "--name", "{title}{ext}"},
+        {"save", "pictures", "a.org", "--name", "{page}/{name}{ext}"},
+        {"save", "pictures", "a.org", "--name", ""},
+        {"save", "pictures", "a.org", "--folders", "site"},
+        {"extract", "pictures", "a.org", "--name", "{n}{ext}"},
+        {"crawl", "pictures", "http://a.org/", "--folders", "page"},
         {"links", "a", "b"},
     };
     for (const auto& args : bad) {

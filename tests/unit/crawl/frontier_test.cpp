@@ -103,7 +103,8 @@ TEST(CrawlJournalTest, whatIsWrittenIsReadBackAndACutLineIsPassedOver) {
         CrawlJournal journal(path);
         journal.queued({"http://a.test/", 0});
         journal.queued({"http://a.test/1", 1});
-        journal.item({"http://a.test/p.png", "http://a.test/"});
+        journal.item({"http://a.test/p.png", "http://a.test/", "Gallery"});
+        journal.item({"http://a.test/q.png", "http://a.test/", ""});
         journal.done("http://a.test/");
     }
     std::ofstream(path, std::ios::app) << "{\"page\":\"http://a.test/cut\",\"dep";
@@ -112,8 +113,10 @@ TEST(CrawlJournalTest, whatIsWrittenIsReadBackAndACutLineIsPassedOver) {
     EXPECT_EQ(read.queued[1].address, "http://a.test/1");
     EXPECT_EQ(read.queued[1].depth, 1);
     ASSERT_EQ(read.done.size(), 1u);
-    ASSERT_EQ(read.items.size(), 1u);
+    ASSERT_EQ(read.items.size(), 2u);
     EXPECT_EQ(read.items[0].page, "http://a.test/");
+    EXPECT_EQ(read.items[0].title, "Gallery") << "saved names may hold it";
+    EXPECT_EQ(read.items[1].title, "");
     EXPECT_THROW(CrawlJournal(folder.file("no/such/folder/state")), JournalError);
 }
 
@@ -172,7 +175,7 @@ TEST(CrawlJournalTest, aLineTheReaderWouldPassOverIsNeverWritten) {
     {
         CrawlJournal journal(path);
         EXPECT_FALSE(journal.queued({huge, 1}));
-        EXPECT_FALSE(journal.item({"http://a.test/p.png", huge}));
+        EXPECT_FALSE(journal.item({"http://a.test/p.png", huge, ""}));
         EXPECT_TRUE(journal.done("http://a.test/"));
     }
     const JournalContents read = ReadJournal(path);

@@ -48,3 +48,40 @@ TEST(SavingRules, namesGivenOneAtATimeAreTheBatchsNames) {
     EXPECT_EQ(oneByOne, BatchNames(addresses));
     EXPECT_EQ(oneByOne, (Names{"x.png", "x (2).png", "x (3).png", "x (4).png", "x (5).png"}));
 }
+
+// A template's names clash as addresses' names do; {n} counts every address, a nameless one too.
+TEST(SavingRules, templateNamesAreNumberedApartAndCountTheirPlace) {
+    const PageNaming page{"Cats / Dogs", "http://e.org/gallery.html"};
+    EXPECT_EQ(BatchNames({"http://e.org/a.jpg", "http://e.org/b.jpg", "http://e.org/",
+                          "http://e.org/c.png"},
+                         BatchNamer(pg::core::NameTemplate::Parse("{page}{ext}"), "2026-12-17"),
+                         page),
+              (std::vector<std::optional<std::string>>{"Cats _ Dogs.jpg", "Cats _ Dogs (2).jpg",
+                                                       std::nullopt, "Cats _ Dogs.png"}));
+    EXPECT_EQ(BatchNames({"http://e.org/a.jpg", "http://e.org/", "http://e.org/c.png"},
+                         BatchNamer(pg::core::NameTemplate::Parse("{date}-{n:02}-{host}{ext}"),
+                                    "2026-12-17"),
+                         page),
+              (std::vector<std::optional<std::string>>{"2026-12-17-01-e.org.jpg", std::nullopt,
+                                                       "2026-12-17-03-e.org.png"}));
+}
+
+TEST(SavingRules, subfoldersAreThePagesTitleOrHost) {
+    const struct {
+        FolderScheme scheme;
+        PageNaming page;
+        std::string folder;
+    } cases[] = {
+        {FolderScheme::None, {"Gallery", "http://e.org/"}, ""},
+        {FolderScheme::Page, {"  Gallery: cats\n", "http://e.org/"}, "Gallery_ cats"},
+        {FolderScheme::Page, {"../..", "http://e.org/"}, ".._.."},
+        {FolderScheme::Page, {"..", "http://e.org/"}, "_"},
+        {FolderScheme::Page, {"", "http://img.e.org:8080/a.html"}, "img.e.org"},
+        {FolderScheme::Host, {"Gallery", "http://img.e.org/a.html"}, "img.e.org"},
+        {FolderScheme::Page, {"", "file:///tmp/a.html"}, "_"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Subfolder(c.scheme, c.page), c.folder) << c.page.title;
+    EXPECT_EQ(FolderSchemeNamed("page"), FolderScheme::Page);
+    EXPECT_EQ(FolderSchemeNamed("Page"), std::nullopt);
+}
