@@ -18,6 +18,7 @@
 #include "platform/shell_launch.h"
 #include "report/resource_window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -66,6 +67,7 @@ MainWindow::MainWindow(MainWindowServices services, extract::PageLists& lists,
     work.http = m_services.http;
     work.policy = m_services.fetchPolicy;
     work.pictureFolder = [this] { return pictureFolder(); };
+    work.scrollFirst = [this] { return m_scrollFirst->isChecked(); };
     work.post = platform::PostTo(this);
     extract::ExtractionOutput& output = *this;
     extract::DispatchWindow& dispatchWindow = *this;
@@ -142,6 +144,9 @@ void MainWindow::buildControls() {
     for (const char* kind : extract::kDocKindTexts)
         m_kindList->addItem(Q(kind));
     m_kindList->setFixedHeight(6 * 22 + 6);
+    // Galleries that load more as the reader nears their bottom give all of it only after
+    // a scroll to the end.
+    m_scrollFirst = Named(new QCheckBox(Q(kScrollFirstText), m_leftColumn), "ChkScrollLoad");
     library::LibraryServices library;
     library.folder = [this] { return pictureFolderOfBox(); };
     library.pictureFolder = [this] { return pictureFolder(); };
@@ -161,6 +166,7 @@ void MainWindow::buildControls() {
     library.clock = m_services.clock;
     m_library = new library::LibraryPane(std::move(library), m_leftColumn);
     left->addWidget(m_kindList);
+    left->addWidget(m_scrollFirst);
     left->addWidget(m_library, 1);
     m_splitter->addWidget(m_leftColumn);
 
@@ -335,6 +341,8 @@ void MainWindow::loadSettings() {
         m_picker->setDevToolsPort(s.DevToolsPort);
         m_resourceWindow.setSaveSettings(s.MaxSaveMiB * 1024LL * 1024, s.DefaultSavePath);
         m_resourceWindow.setPictureFilter(s.PictureFilter);
+        m_resourceWindow.setSaveAllNaming(s.SaveAllNameTemplate, s.SaveAllFolderPerPage);
+        m_scrollFirst->setChecked(s.ScrollLoadAll);
     });
 }
 
@@ -349,6 +357,9 @@ void MainWindow::saveSettings() {
         s.CurPicName = m_curPicName;
         s.DocType = m_kindList->selectedItems().isEmpty() ? -1 : m_kindList->currentRow();
         s.PictureFilter = m_resourceWindow.pictureFilter();
+        s.SaveAllNameTemplate = m_resourceWindow.saveAllNameTemplate();
+        s.SaveAllFolderPerPage = m_resourceWindow.saveAllFolderPerPage();
+        s.ScrollLoadAll = m_scrollFirst->isChecked();
         s.LeftPanelWidth = m_splitter->sizes().value(0, m_leftColumn->width());
         settings::WriteSettings(*m_settingsFile, s);
     });
@@ -449,7 +460,14 @@ void MainWindow::showMessage(const std::string& text) {
     m_services.messages->showMessage(text);
 }
 
+void MainWindow::extractionScrolling() {
+    m_statusLine->setText(Q(kScrollingText));
+}
+
 void MainWindow::extractionStarted(extract::DocKind kind, int steps) {
+    // The page is read: what the scroll said is over.
+    if (m_statusLine->text() == Q(kScrollingText))
+        m_statusLine->clear();
     if (extract::HasReport(kind)) {
         m_resourceWindow.showAndRaise();
         m_resourceWindow.startProgress(steps);

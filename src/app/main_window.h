@@ -21,6 +21,7 @@
 #include <string>
 
 class QFrame;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -54,6 +55,8 @@ namespace pg::app {
 class KindListBox;
 
 inline constexpr const char* kApplicationTitle = "Zelko采页通";
+inline constexpr const char* kScrollFirstText = "滚动加载全部";
+inline constexpr const char* kScrollingText = "正在滚动加载…";
 inline constexpr const char* kMainCaption = "Zelko采页通1.3";
 inline constexpr const char* kBadAddressMessage = "此网页格式错误：";
 inline constexpr const char* kNoOpenPagesHint = "没有找到其他浏览器打开的网页";
@@ -142,6 +145,7 @@ private:
     void refreshSavedList() override;
 
     // ExtractionOutput
+    void extractionScrolling() override;
     void extractionStarted(extract::DocKind kind, int steps) override;
     void extractionStepped() override;
     void extractionFinished(const extract::ExtractionResult& result) override;
@@ -166,6 +170,7 @@ private:
     QSplitter* m_splitter = nullptr;
     QWidget* m_leftColumn = nullptr;
     KindListBox* m_kindList = nullptr;
+    QCheckBox* m_scrollFirst = nullptr; // "滚动加载全部": scroll the page to its end first
     library::LibraryPane* m_library = nullptr;
     QWidget* m_browserPane = nullptr;
     browser::PageView* m_browser = nullptr;

@@ -303,6 +303,79 @@ std::optional<DocumentState> DecodeDocumentState(const QVariant& answer) {
     return DocumentState{values[0].toDouble(), values[1].toString() != QStringLiteral("loading")};
 }
 
+QString ScrollStartScript() {
+    return QStringLiteral(R"JS(
+(function () {
+    'use strict';
+    var box = null, area = 0;
+    if (document.body) {
+        // Enough of the elements to find a page's frame; a page of more is scrolled as a whole.
+        var all = document.body.getElementsByTagName('*');
+        for (var i = 0; i < all.length && i < 5000; ++i) {
+            var e = all[i];
+            if (e.scrollHeight > e.clientHeight + 20 && e.clientHeight > 100) {
+                var overflow = getComputedStyle(e).overflowY;
+                if ((overflow === 'auto' || overflow === 'scroll') &&
+                    e.clientWidth * e.clientHeight > area) {
+                    area = e.clientWidth * e.clientHeight;
+                    box = e;
+                }
+            }
+        }
+    }
+    window.pgScroll = { x: window.scrollX, y: window.scrollY, box: box,
+                        top: box ? box.scrollTop : 0 };
+    return true;
+})()
+)JS");
+}
+
+QString ScrollStepScript() {
+    return QStringLiteral(R"JS(
+(function () {
+    'use strict';
+    var root = document.scrollingElement || document.documentElement;
+    if (!root)
+        return { height: 0, atEnd: true, moved: false };
+    var screen = window.innerHeight || root.clientHeight;
+    var atEnd = root.scrollTop + screen >= root.scrollHeight - 2;
+    var moved = false;
+    if (!atEnd) {
+        window.scrollBy(0, screen);
+        moved = true;
+    }
+    var height = root.scrollHeight;
+    var box = window.pgScroll && window.pgScroll.box;
+    if (box && box.isConnected) {
+        var boxAtEnd = box.scrollTop + box.clientHeight >= box.scrollHeight - 2;
+        if (!boxAtEnd) {
+            box.scrollTop += box.clientHeight;
+            moved = true;
+        }
+        atEnd = atEnd && boxAtEnd;
+        height += box.scrollHeight;
+    }
+    return { height: height, atEnd: atEnd, moved: moved };
+})()
+)JS");
+}
+
+QString ScrollRestoreScript() {
+    return QStringLiteral(R"JS(
+(function () {
+    'use strict';
+    var noted = window.pgScroll;
+    if (!noted)
+        return false;
+    window.scrollTo(noted.x, noted.y);
+    if (noted.box && noted.box.isConnected)
+        noted.box.scrollTop = noted.top;
+    window.pgScroll = undefined;
+    return true;
+})()
+)JS");
+}
+
 QString LoadMarkScript(unsigned load, bool mark) {
     const QString n = QString::number(load);
     return mark ? QStringLiteral("if (window.pgLoad === undefined) window.pgLoad = %1;").arg(n)

@@ -17,6 +17,8 @@ constexpr quint32 kWatchWorld = QWebEngineScript::UserWorld + 11;
 constexpr quint32 kClickWorld = QWebEngineScript::UserWorld + 12;
 // One for what the resource window writes into its report: the items' details.
 constexpr quint32 kDetailsWorld = QWebEngineScript::UserWorld + 13;
+// One for scrolling a page to its end, whose notes the page cannot see or change.
+constexpr quint32 kScrollWorld = QWebEngineScript::UserWorld + 14;
 
 // A line of details for one item of a report: under the picture of the `cell`th picture cell,
 // or in the size place of the `cell`th Flash cell; an invalid item's cell is greyed.
@@ -69,6 +71,14 @@ QString LoadMarkScript(unsigned load, bool mark);
 // Listens, in the click world, to the user's clicks in a report and hands each to the web
 // channel's object "clicks"; needs the channel's client script before it.
 QString ClickListenerScript();
+
+// Scrolling a page to its end. The first notes where the reader is and which element is the
+// page's main scrolling container, if it has one (the largest that scrolls its own content);
+// the step scrolls the document and that container a screen down and returns {height,
+// atEnd, moved} (atEnd as it was before the step); the last puts the reader back.
+QString ScrollStartScript();
+QString ScrollStepScript();
+QString ScrollRestoreScript();
 
 // Returns the body element's markup, or null when the document has no body.
 QString ReadBodyMarkupScript();

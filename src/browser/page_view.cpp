@@ -69,6 +69,7 @@ PageView::PageView(QWidget* parent, const core::Clock& clock)
     : QWebEngineView(parent), m_watcher(clock) {
     // A child of the view, so it goes before the view does.
     setPage(new Page(*this, this));
+    m_scroller = new PageScroller(*page(), clock);
     m_watcher.setGrace(kLoadGraceMs);
     m_watcher.setGraceOver([this] { complete(true); });
     m_watcher.setAskDocument([this] { watchDocument(); });
@@ -212,6 +213,33 @@ void PageView::loadText(const std::string& html, const std::string& baseUrl) {
     }
     beginLoad();
     load(QUrl::fromLocalFile(m_textFile->fileName()));
+}
+
+void PageView::scrollToEnd(std::function<void()> done) {
+    // A page nobody sees is not drawn, and what it loads as the reader nears its bottom waits
+    // for a drawing that never comes: a view in no shown window is drawn off screen meanwhile.
+    if (!window()->isVisible()) {
+        window()->setAttribute(Qt::WA_DontShowOnScreen);
+        window()->show();
+        m_shownToScroll = true;
+    }
+    m_scroller->start([this, done = std::move(done)] {
+        hideAfterScrolling();
+        done();
+    });
+}
+
+void PageView::stopScrolling() {
+    m_scroller->stop();
+    hideAfterScrolling();
+}
+
+void PageView::hideAfterScrolling() {
+    if (!m_shownToScroll)
+        return;
+    m_shownToScroll = false;
+    window()->hide();
+    window()->setAttribute(Qt::WA_DontShowOnScreen, false);
 }
 
 void PageView::readDocument(std::function<void(const extract::PageSnapshot&)> done) {

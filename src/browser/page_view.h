@@ -2,6 +2,7 @@
 
 #include "browser/load_watcher.h"
 #include "browser/page_scripts.h"
+#include "browser/page_scroller.h"
 #include "extract/web_view.h"
 
 #include <QTemporaryFile>
@@ -34,6 +35,8 @@ public:
     void loadText(const std::string& html, const std::string& baseUrl) override;
     void readDocument(std::function<void(const extract::PageSnapshot&)> done) override;
     bool lastLoadFailed() const override { return m_lastLoadFailed; }
+    void scrollToEnd(std::function<void()> done) override;
+    void stopScrolling() override;
     // The HTTP status the last load's document came with, when it was 400 or above; else 0.
     int lastErrorStatus() const { return m_lastErrorStatus; }
     // Why the last load failed, in a few words ("404 Not Found", "connection refused"); empty
@@ -73,6 +76,7 @@ public:
 
 private:
     class Page;
+    void hideAfterScrolling();
     // A new load starts: ours, or, when the view was idle, one the page started itself (a
     // load started while another is under way gives no signal of its own).
     void beginLoad();
@@ -92,6 +96,8 @@ private:
     std::function<void(const std::string&, std::chrono::milliseconds)> m_busyWaiting;
     unsigned m_load = 0; // counts loads, so a late answer about an older one is dropped
     LoadWatcher m_watcher;
+    PageScroller* m_scroller = nullptr; // a child of the page
+    bool m_shownToScroll = false;       // a hidden view drawn off screen while it scrolls
     int m_readTimeoutMs = kReadTimeoutMs;
     ReadLimits m_readLimits;
     std::function<void(const std::string&)> m_alertHandler;

@@ -81,6 +81,7 @@ void BatchRun::next(Slot& slot) {
     PagePlan plan;
     plan.kind = m_request.kind;
     plan.documentPass = !m_request.textOnly;
+    plan.scroll = m_request.scroll;
     plan.target = m_target;
     Slot* self = &slot;
     slot.run = std::make_unique<PageRun>(

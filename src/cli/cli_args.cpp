@@ -154,6 +154,7 @@ const std::map<std::string, ExtractKind>& ExtractKinds() {
 // --jobs and --timeout.
 std::optional<UsageError> ReadShared(const Words& words, ExtractRequest& request) {
     request.folder = Option(words, "--folder");
+    request.scroll = words.flags.count("--scroll") > 0;
     request.cookieFile = Option(words, "--cookies");
     request.verbose = words.flags.count("--verbose") > 0;
     request.json = words.flags.count("--json") > 0;
@@ -211,7 +212,7 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
         return KindError(
             args[0], saveAll ? "pictures or flash" : "text, pictures, flash, other or css", args);
     // `save` saves one page's items; `extract` runs as many pages as it is given.
-    std::vector<std::string> flags = {"--text-only", "--verbose", "--json"};
+    std::vector<std::string> flags = {"--text-only", "--verbose", "--json", "--scroll"};
     flags.push_back(saveAll ? "--largest" : "--details");
     auto split =
         saveAll
@@ -269,7 +270,7 @@ std::variant<Request, UsageError> ParseCrawl(const std::vector<std::string>& arg
                             {"--depth", "--scope", "--folder", "--max-pages", "--delay", "--jobs",
                              "--state", "--timeout", "--cookies", "--name", "--folders"},
                             std::numeric_limits<size_t>::max(),
-                            {"--save", "--json", "--follow-all", "--verbose"});
+                            {"--save", "--json", "--follow-all", "--verbose", "--scroll"});
     if (auto* error = std::get_if<UsageError>(&split))
         return *error;
     const Words& words = std::get<Words>(split);

@@ -63,6 +63,8 @@ struct ExtractRequest {
     bool saveAll = false;
     // --text-only: the text scans alone, without what the live document shows.
     bool textOnly = false;
+    // --scroll: each page is scrolled to its end first, for what it loads as it is scrolled.
+    bool scroll = false;
     // --verbose: the browser engine's own messages on standard error too.
     bool verbose = false;
     // --json: JSON Lines instead of the plain lines.

@@ -246,6 +246,7 @@ void CrawlRun::startPage(Slot& slot, const crawl::CrawlPage& page) {
     PagePlan plan;
     plan.kind = m_request.kind;
     plan.target = m_target;
+    plan.scroll = m_request.scroll;
     plan.inScope = [this](const std::string& address) {
         const auto normal = crawl::NormaliseCrawlAddress(address);
         return normal && inScope(*normal);

@@ -106,9 +106,7 @@ void PageListing::saveAll(const extract::ExtractionResult& result) {
         m_request.kind == ExtractKind::Pictures ? *m_lists.PictureList : *m_lists.FlashList;
     save::BatchServices batch = SaveServicesFor(m_http, m_target, m_request.kind, result.reach);
     batch.foundIn = m_lists.FoundIn;
-    const std::string folder = platform::EnsureFolder(
-        platform::PathInFolder(m_target.folder, save::Subfolder(m_request.folders, result.page)));
-    const save::BatchNamer namer(m_request.nameTemplate, core::LocalDate(core::Clock::system()));
+    const std::string date = core::LocalDate(core::Clock::system());
     const core::Post post = platform::PostTo(&m_context);
     batch.progress = [this, post](size_t done, size_t total) {
         post([this, done, total] {
@@ -119,8 +117,9 @@ void PageListing::saveAll(const extract::ExtractionResult& result) {
     std::optional<details::ProbeServices> probe;
     if (m_request.filter)
         probe = probeServices(result);
-    m_job.start([this, addresses = list.entries(), groups = m_lists.PictureGroups, folder, batch,
-                 probe, filter = m_request.filter, namer, page = result.page,
+    m_job.start([this, addresses = list.entries(), groups = m_lists.PictureGroups, batch, probe,
+                 filter = m_request.filter, names = m_request.nameTemplate,
+                 folders = m_request.folders, root = m_target.folder, date, page = result.page,
                  post](std::stop_token stop) mutable {
         batch.stop = stop;
         if (probe) {
@@ -131,8 +130,11 @@ void PageListing::saveAll(const extract::ExtractionResult& result) {
                 chosen.push_back(addresses[i]);
             addresses = std::move(chosen);
         }
+        const save::PageSaveNames named = save::NamesForPage(addresses, names, folders, page, date);
+        const std::string folder =
+            platform::EnsureFolder(platform::PathInFolder(root, named.subfolder));
         auto outcomes = std::make_shared<std::vector<save::SaveOutcome>>(
-            save::SaveBatch(addresses, save::BatchNames(addresses, namer, page), folder, batch));
+            save::SaveBatch(addresses, named.names, folder, batch));
         post([this, outcomes] { printOutcomes(*outcomes); });
     });
 }

@@ -15,6 +15,7 @@ extract::ExtractorServices Services(platform::HttpClient& http, const PagePlan& 
     extract::ExtractorServices s;
     s.http = &http;
     s.documentPass = plan.documentPass;
+    s.scrollFirst = [scroll = plan.scroll] { return scroll; };
     s.pictureFolder = [folder = plan.target.folder] { return platform::EnsureFolder(folder); };
     s.post = platform::PostTo(context);
     return s;

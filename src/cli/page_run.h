@@ -30,6 +30,8 @@ struct PagePlan {
     ExtractKind kind = ExtractKind::Pictures;
     // Whether style sheets and frames are fetched beside the markup (not with --text-only).
     bool documentPass = true;
+    // Whether the page is scrolled to its end before it is read (--scroll).
+    bool scroll = false;
     SaveTarget target;
     // For a crawl: whether it goes to an address (as the browser shows it). With a rule, a
     // redirect out of scope ends the page, its links are read before it is extracted, and a

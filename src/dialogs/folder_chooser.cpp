@@ -12,13 +12,15 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 namespace pg::dialogs {
 
 FolderChooser::FolderChooser(platform::MessageBoxes& messages, NewFolderDialog& newFolder,
                              QWidget* parent)
-    : QDialog(parent), m_messages(messages), m_newFolder(newFolder), m_tree(new QTreeView(this)) {
+    : QDialog(parent), m_messages(messages), m_newFolder(newFolder), m_tree(new QTreeView(this)),
+      m_naming(new SaveNamingBox(this)) {
     setObjectName("TFrmDirSelect");
     setWindowTitle(QString::fromUtf8(kFolderChooserCaption));
     setModal(true);
@@ -32,6 +34,8 @@ FolderChooser::FolderChooser(platform::MessageBoxes& messages, NewFolderDialog& 
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(m_tree, 1);
+    column->addWidget(m_naming);
+    m_naming->hide();
     auto* strip = new QWidget(this);
     strip->setFixedHeight(36);
     auto* buttons = new QHBoxLayout(strip);
@@ -75,10 +79,26 @@ void FolderChooser::choose(const std::string& preset,
                            std::function<void(std::optional<std::string>)> done) {
     ensureModel();
     m_done = std::move(done);
+    m_naming->hide();
     std::error_code ec;
     if (!preset.empty() && std::filesystem::is_directory(preset, ec))
         selectFolder(preset);
     open();
+}
+
+void FolderChooser::chooseForSaveAll(const std::string& preset, const std::string& templateText,
+                                     bool folderPerPage, SaveNamingBox::Preview preview,
+                                     std::function<void(std::optional<SaveAllChoice>)> done) {
+    m_naming->set(templateText, folderPerPage, std::move(preview));
+    choose(preset, [this, done = std::move(done)](std::optional<std::string> folder) {
+        if (!folder)
+            return done(std::nullopt);
+        // The template was read when the chooser was confirmed.
+        done(SaveAllChoice{*folder, m_naming->nameTemplate().value_or(core::NameTemplate()),
+                           m_naming->folderPerPage()});
+    });
+    m_naming->show();
+    resize(width(), std::max(height(), 480));
 }
 
 std::string FolderChooser::selectedFolder() const {
@@ -101,6 +121,10 @@ void FolderChooser::onConfirmClicked() {
     if (!folder) {
         m_messages.showMessage(kChooseAPathMessage);
         return; // the chooser stays open
+    }
+    if (m_naming->isVisibleTo(this) && !m_naming->nameTemplate()) {
+        m_messages.showMessage(kBadTemplateMessage);
+        return;
     }
     SelectedPath = *folder;
     accept();

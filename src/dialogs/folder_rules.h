@@ -12,6 +12,12 @@ inline constexpr const char* kFolderChooserCaption = "文件夹选择";
 inline constexpr const char* kNewFolderCaption = "新建文件夹";
 inline constexpr const char* kChooseAPathMessage = "请选择一个路径";
 inline constexpr const char* kEnterAFolderMessage = "请输入一个文件夹";
+// Save-all-as's naming choices.
+inline constexpr const char* kFolderPerPageText = "按网页建立子文件夹";
+inline constexpr const char* kNamePreviewPrefix = "第一个文件：";
+inline constexpr const char* kBadTemplateText =
+    "模板有误：字段只能是 {name} {ext} {n} {n:03} {page} {host} {date}，且不能含有 /";
+inline constexpr const char* kBadTemplateMessage = "文件名模板有误，请修改";
 
 // The folder a confirmation keeps: the selected path as it is, unless it is blank.
 std::optional<std::string> ConfirmedFolder(const std::string& selectedPath);

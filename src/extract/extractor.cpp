@@ -16,6 +16,22 @@ void Extractor::start(DocKind kind) {
         return;
     m_running = true;
     const unsigned generation = ++m_generation;
+    if (m_services.scrollFirst && m_services.scrollFirst()) {
+        m_scrolling = true;
+        m_output.extractionScrolling();
+        m_page.scrollToEnd([self = m_lifeline.watch(), kind, generation] {
+            Extractor* alive = self.owner();
+            if (!alive || alive->m_generation != generation)
+                return; // cancelled while the page scrolled
+            alive->m_scrolling = false;
+            alive->read(kind, generation);
+        });
+        return;
+    }
+    read(kind, generation);
+}
+
+void Extractor::read(DocKind kind, unsigned generation) {
     m_page.readDocument([self = m_lifeline.watch(), kind, generation](const PageSnapshot& page) {
         Extractor* alive = self.owner();
         if (!alive || alive->m_generation != generation)
@@ -29,6 +45,9 @@ void Extractor::cancel() {
         return;
     ++m_generation;
     m_running = false;
+    if (m_scrolling)
+        m_page.stopScrolling();
+    m_scrolling = false;
     m_job.cancel();
 }
 

@@ -32,6 +32,8 @@ inline constexpr const char* kUnreadablePageMessage = "网页没有响应，无�
 class ExtractionOutput {
 public:
     virtual ~ExtractionOutput() = default;
+    // The page is being scrolled to its end before it is read.
+    virtual void extractionScrolling() {}
     // The page has been read and the kind's work begins; `steps` as ProgressSteps.
     virtual void extractionStarted(DocKind, int /*steps*/) {}
     virtual void extractionStepped() {}
@@ -48,6 +50,8 @@ struct ExtractorServices {
     bool documentPass = true; // off: the text scans alone fill the lists
     // The picture folder, asked on the owner's thread when an extraction starts.
     std::function<std::string()> pictureFolder;
+    // Whether the page is scrolled to its end first, asked when an extraction starts.
+    std::function<bool()> scrollFirst;
     core::Post post; // runs a call on the owner's thread
 };
 
@@ -67,6 +71,7 @@ public:
     bool running() const { return m_running; }
 
 private:
+    void read(DocKind kind, unsigned generation);
     void runOnWorker(DocKind kind, const PageSnapshot& page, unsigned generation);
 
     WebView& m_page;
@@ -74,6 +79,7 @@ private:
     ExtractionOutput& m_output;
     ExtractorServices m_services;
     bool m_running = false;
+    bool m_scrolling = false;
     unsigned m_generation = 0;
     // Calls queued for the owner's thread check this, so none runs after the extractor ends.
     core::Lifeline<Extractor> m_lifeline;

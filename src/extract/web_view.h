@@ -30,6 +30,13 @@ public:
     virtual void readDocument(std::function<void(const PageSnapshot&)> done) = 0;
     // Whether the last load failed (network error or HTTP status 400 or above).
     virtual bool lastLoadFailed() const = 0;
+    // Scrolls the document to its end a screen at a time while it grows (as ScrollPlan
+    // says), so a page that loads more near its bottom shows all of it, then puts it back
+    // where the reader had it; `done` is called once, from the event loop. A view that cannot
+    // scroll is done at once.
+    virtual void scrollToEnd(std::function<void()> done) { done(); }
+    // Ends a scroll under way, the reader's place put back; its `done` is not called.
+    virtual void stopScrolling() {}
 
     void setEvents(Events events) { m_events = std::move(events); }
 

@@ -21,8 +21,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
 }
 
 std::string PathInFolder(const std::string& folder, const std::string& name) {
-    if (name.empty())
-        return folder;
+    if (name.empty() || folder.empty())
+        return folder + name;
     return (folder.ends_with('/') ? folder : folder + "/") + name;
 }
 

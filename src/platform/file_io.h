@@ -10,7 +10,8 @@ namespace pg::platform {
 // file of that name. False when it could not.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
 
-// The path of `name` in the folder, with one "/" between them; the folder itself for no name.
+// The path of `name` in the folder, with one "/" between them; the folder itself for no name,
+// the name itself for no folder.
 std::string PathInFolder(const std::string& folder, const std::string& name);
 
 // Creates the folder and its missing parents; returns the folder as given. A folder that

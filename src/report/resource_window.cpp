@@ -1,8 +1,10 @@
 #include "report/resource_window.h"
 
 #include "browser/report_view.h"
+#include "core/clock.h"
 #include "dialogs/folder_chooser.h"
 #include "extract/report_pages.h"
+#include "platform/file_io.h"
 #include "platform/guarded.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_post.h"
@@ -185,13 +187,20 @@ void ResourceWindow::setSaveSettings(long long maxSaveBytes, std::string default
     m_defaultSavePath = std::move(defaultSavePath);
 }
 
+void ResourceWindow::setSaveAllNaming(std::string templateText, bool folderPerPage) {
+    m_saveAllNameTemplate = std::move(templateText);
+    m_saveAllFolderPerPage = folderPerPage;
+}
+
 void ResourceWindow::showReport(const extract::ExtractionResult& result) {
     if (!result.report)
         return;
     const extract::ListKind kind = extract::ReportListOf(result.kind);
     const platform::PageReach& reach = result.reach;
-    if (kind != extract::ListKind::Other)
+    if (kind != extract::ListKind::Other) {
         m_saveAllPictures = kind == extract::ListKind::Picture;
+        m_shownPage = result.page;
+    }
     m_flows->reportShown(kind, reach);
     m_shownList = kind;
     m_shownReach = reach;
@@ -396,7 +405,7 @@ void ResourceWindow::onSaveAllClicked() {
     Guarded("onSaveAllClicked", [this] {
         const auto folder = m_host ? m_host->pictureFolderOfBox() : std::nullopt;
         m_saveFolder = folder.value_or("");
-        saveAllItems({});
+        saveAllItems(saveAllTarget(), {});
     });
 }
 
@@ -410,23 +419,60 @@ void ResourceWindow::onSaveAllAsClicked() {
         if (std::filesystem::is_directory(*pictures, ec))
             preset = *pictures;
     }
-    m_services.folderChooser->choose(preset, [this](std::optional<std::string> chosen) {
-        if (!chosen || chosen->empty())
-            return; // cancelled: nothing is saved and nothing opened
-        m_saveFolder = *chosen;
-        m_defaultSavePath = *chosen;
-        const std::string folder = *chosen;
-        Guarded("onSaveAllAsClicked", [&] {
-            saveAllItems([this, folder] { platform::ShellOpen(*m_services.opener, folder); });
+    // The names the first item would get, as the user types the template.
+    auto preview = [this](const core::NameTemplate& names,
+                          bool folderPerPage) -> std::optional<std::string> {
+        const save::SaveAllTarget target = saveAllTarget();
+        std::vector<std::string> first;
+        if (target.chosen && !target.chosen->empty())
+            first.push_back(target.chosen->front());
+        else if (!target.chosen && m_services.lists && m_services.lists->listsExist()) {
+            const auto& list = m_services.lists->listOf(
+                m_saveAllPictures ? extract::ListKind::Picture : extract::ListKind::Flash);
+            if (list.count() > 0)
+                first.push_back(list.entries().front());
+        }
+        if (first.empty())
+            return std::nullopt;
+        const save::PageSaveNames named = save::NamesForPage(
+            first, names, folderPerPage ? save::FolderScheme::Page : save::FolderScheme::None,
+            m_shownPage, core::LocalDate(core::Clock::system()));
+        if (!named.names.front())
+            return std::nullopt;
+        return platform::PathInFolder(named.subfolder, *named.names.front());
+    };
+    m_services.folderChooser->chooseForSaveAll(
+        preset, m_saveAllNameTemplate, m_saveAllFolderPerPage, preview,
+        [this](std::optional<dialogs::SaveAllChoice> chosen) {
+            if (!chosen || chosen->folder.empty())
+                return; // cancelled: nothing is saved and nothing opened
+            m_saveFolder = chosen->folder;
+            m_defaultSavePath = chosen->folder;
+            m_saveAllNameTemplate = chosen->names.text();
+            m_saveAllFolderPerPage = chosen->folderPerPage;
+            save::SaveAllTarget target = saveAllTarget();
+            target.names = chosen->names;
+            target.folders =
+                chosen->folderPerPage ? save::FolderScheme::Page : save::FolderScheme::None;
+            // What opens after the save is the folder the files went into.
+            const std::string folder = platform::PathInFolder(
+                chosen->folder, save::Subfolder(target.folders, target.page));
+            Guarded("onSaveAllAsClicked", [&] {
+                saveAllItems(std::move(target),
+                             [this, folder] { platform::ShellOpen(*m_services.opener, folder); });
+            });
         });
-    });
 }
 
-void ResourceWindow::saveAllItems(std::function<void()> then) {
+save::SaveAllTarget ResourceWindow::saveAllTarget() const {
     // What may be fetched is what the report on show allows: a list kept from an earlier
     // page (a local one's Flash movies) reaches no further than the page shown now.
-    save::SaveAllTarget target{
-        m_saveFolder, m_saveAllPictures, m_shownReach, m_maxSaveBytes, {}, 0};
+    save::SaveAllTarget target;
+    target.folder = m_saveFolder;
+    target.pictures = m_saveAllPictures;
+    target.reach = m_shownReach;
+    target.maxBytes = m_maxSaveBytes;
+    target.page = m_shownPage;
     // The pictures on show, less those the probes found invalid, in page order so their
     // names come out as before; with nothing filtered and nothing invalid, the whole list.
     if (m_saveAllPictures && m_shownList == extract::ListKind::Picture && m_services.lists &&
@@ -442,6 +488,10 @@ void ResourceWindow::saveAllItems(std::function<void()> then) {
             target.notChosen = choice.notChosen;
         }
     }
+    return target;
+}
+
+void ResourceWindow::saveAllItems(save::SaveAllTarget target, std::function<void()> then) {
     m_flows->saveAll(target, std::move(then));
 }
 

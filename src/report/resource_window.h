@@ -89,6 +89,10 @@ public:
     // "DefaultSavePath" (the folder of the last save-all-as).
     void setSaveSettings(long long maxSaveBytes, std::string defaultSavePath);
     const std::string& defaultSavePath() const { return m_defaultSavePath; }
+    // "SaveAllNameTemplate" and "SaveAllFolderPerPage": how save-all-as names its files.
+    void setSaveAllNaming(std::string templateText, bool folderPerPage);
+    const std::string& saveAllNameTemplate() const { return m_saveAllNameTemplate; }
+    bool saveAllFolderPerPage() const { return m_saveAllFolderPerPage; }
 
     // The picture filters; kept in the settings.
     details::PictureFilter pictureFilter() const;
@@ -137,7 +141,9 @@ private:
     void showChosenPictures();
     details::PictureChoice choosePictures() const;
     // Saves the list save-all saves into the save folder, then runs `then`.
-    void saveAllItems(std::function<void()> then);
+    // What save-all saves: the list on show, less what the filters leave out.
+    save::SaveAllTarget saveAllTarget() const;
+    void saveAllItems(save::SaveAllTarget target, std::function<void()> then);
     void openNewWindowLink(const std::string& address);
 
     // What the save flows show.
@@ -155,6 +161,8 @@ private:
     bool m_saveAllPictures = false;
     long long m_maxSaveBytes = platform::FetchPolicy::kDefaultMaxSaveBytes;
     std::string m_defaultSavePath;
+    std::string m_saveAllNameTemplate = "{name}{ext}";
+    bool m_saveAllFolderPerPage = false;
     browser::ReportView* m_report = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QPushButton* m_saveAll = nullptr;
@@ -171,6 +179,7 @@ private:
     // on this machine) is also what its saves may fetch.
     std::optional<extract::ListKind> m_shownList;
     platform::PageReach m_shownReach;
+    core::PageNaming m_shownPage; // the page of the picture or Flash report shown last
     std::vector<details::PictureDetails> m_details;
     std::vector<size_t> m_cells;   // the list index of each cell, in order
     std::vector<size_t> m_arrived; // list indexes whose details are not written yet

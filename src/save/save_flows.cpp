@@ -1,5 +1,7 @@
 #include "save/save_flows.h"
 
+#include "core/clock.h"
+#include "platform/file_io.h"
 #include "save/click_rules.h"
 #include "save/failure_text.h"
 
@@ -104,9 +106,12 @@ void SaveFlows::saveAll(const SaveAllTarget& target, std::function<void()> then)
         finish();
         return;
     }
+    PageSaveNames named = NamesForPage(addresses, target.names, target.folders, target.page,
+                                       core::LocalDate(core::Clock::system()));
     SaveRequest request;
     request.addresses = std::move(addresses);
-    request.folder = target.folder;
+    request.folder = platform::PathInFolder(target.folder, named.subfolder);
+    request.names = std::move(named.names);
     request.reach = target.reach;
     request.maxBytes = target.maxBytes;
     request.kind = target.pictures ? platform::FetchKind::Picture : platform::FetchKind::Any;

@@ -6,6 +6,7 @@
 
 #include "extract/page_lists.h"
 #include "save/saver.h"
+#include "save/saving_rules.h"
 
 #include <functional>
 #include <optional>
@@ -51,6 +52,10 @@ struct SaveAllTarget {
     // otherwise. `notChosen` of the list were left out, and the hint says so.
     std::optional<std::vector<std::string>> chosen;
     size_t notChosen = 0;
+    // How the saved files are named, and whether the page's items go into a subfolder.
+    core::NameTemplate names;
+    FolderScheme folders = FolderScheme::None;
+    core::PageNaming page; // the page shown, for its title and host
 };
 
 class SaveFlows {

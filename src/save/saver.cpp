@@ -1,5 +1,7 @@
 #include "save/saver.h"
 
+#include "platform/file_io.h"
+
 namespace pg::save {
 
 Saver::Saver(SaverServices services)
@@ -92,7 +94,10 @@ std::vector<SaveOutcome> Saver::run(const Job& job, std::stop_token stop) {
         batch.progress = [&tell](size_t done, size_t total) {
             tell(static_cast<long long>(done), static_cast<long long>(total));
         };
-        return SaveBatch(job.request.addresses, job.request.folder, batch);
+        if (!job.request.names)
+            return SaveBatch(job.request.addresses, job.request.folder, batch);
+        return SaveBatch(job.request.addresses, *job.request.names,
+                         platform::EnsureFolder(job.request.folder), batch);
     }
     std::vector<SaveOutcome> outcomes;
     // Bytes come in many small pieces; the bar hears of each thousandth only.

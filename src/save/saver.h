@@ -27,6 +27,9 @@ struct SaveRequest {
     // A click save: one address under its plain name (numbered when another file has it).
     // Otherwise a save-all, with batch names.
     bool single = false;
+    // A save-all's names, one for each address, when they are not the plain batch names; the
+    // folder is made when it is missing.
+    std::optional<std::vector<std::optional<std::string>>> names;
     platform::PageReach reach; // where the report's page lets its items be fetched from
     long long maxBytes = platform::FetchPolicy::kDefaultMaxSaveBytes; // of each saved file
     platform::FetchKind kind = platform::FetchKind::Any;  // pictures are asked for as pictures

@@ -90,4 +90,10 @@ std::vector<std::optional<std::string>> BatchNames(const std::vector<std::string
     return names;
 }
 
+PageSaveNames NamesForPage(const std::vector<std::string>& addresses,
+                           const core::NameTemplate& names, FolderScheme folders,
+                           const PageNaming& page, const std::string& date) {
+    return {Subfolder(folders, page), BatchNames(addresses, BatchNamer(names, date), page)};
+}
+
 } // namespace pg::save

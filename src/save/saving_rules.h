@@ -60,4 +60,14 @@ private:
 std::vector<std::optional<std::string>> BatchNames(const std::vector<std::string>& addresses,
                                                    BatchNamer namer, const PageNaming& page);
 
+// How a save-all of one page's items names them: the subfolder of the folder they go into
+// ("" for the folder itself) and a name for each, as the command line's save does.
+struct PageSaveNames {
+    std::string subfolder;
+    std::vector<std::optional<std::string>> names;
+};
+PageSaveNames NamesForPage(const std::vector<std::string>& addresses,
+                           const core::NameTemplate& names, FolderScheme folders,
+                           const PageNaming& page, const std::string& date);
+
 } // namespace pg::save

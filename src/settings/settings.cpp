@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "core/name_template.h"
+
 namespace pg::settings {
 
 Settings DefaultSettings(const std::string& settingsFolder, const std::string& homePageUrl,
@@ -54,6 +56,16 @@ Settings ReadSettings(const platform::IniFile& file, const Settings& defaults) {
     if (s.MaxSaveMiB < 1)
         s.MaxSaveMiB = defaults.MaxSaveMiB;
     s.PictureFilter = ReadPictureFilter(file, defaults.PictureFilter);
+    s.SaveAllNameTemplate =
+        file.ReadString(section, "SaveAllNameTemplate", defaults.SaveAllNameTemplate);
+    try {
+        core::NameTemplate::Parse(s.SaveAllNameTemplate);
+    } catch (const core::NameTemplateError&) {
+        s.SaveAllNameTemplate = defaults.SaveAllNameTemplate; // hand-edited beyond reading
+    }
+    s.SaveAllFolderPerPage =
+        file.ReadInteger(section, "SaveAllFolderPerPage", defaults.SaveAllFolderPerPage) != 0;
+    s.ScrollLoadAll = file.ReadInteger(section, "ScrollLoadAll", defaults.ScrollLoadAll) != 0;
     return s;
 }
 
@@ -72,6 +84,9 @@ void WriteSettings(platform::IniFile& file, const Settings& s) {
     file.WriteInteger(section, "PictureLargestOnly", f.largestOnly ? 1 : 0);
     file.WriteInteger(section, "PictureHideDuplicates", f.hideDuplicates ? 1 : 0);
     file.WriteInteger(section, "PictureOrder", static_cast<int>(f.order));
+    file.WriteString(section, "SaveAllNameTemplate", s.SaveAllNameTemplate);
+    file.WriteInteger(section, "SaveAllFolderPerPage", s.SaveAllFolderPerPage ? 1 : 0);
+    file.WriteInteger(section, "ScrollLoadAll", s.ScrollLoadAll ? 1 : 0);
 }
 
 } // namespace pg::settings

@@ -26,6 +26,11 @@ struct Settings {
     long long MaxSaveMiB = platform::FetchPolicy::kDefaultMaxSaveBytes / (1024 * 1024);
     // The resource window's picture filters and order.
     details::PictureFilter PictureFilter;
+    // "全部另存为": the saved files' names, and whether each page's go into a folder of its own.
+    std::string SaveAllNameTemplate = "{name}{ext}";
+    bool SaveAllFolderPerPage = false;
+    // "滚动加载全部": pages are scrolled to their end before an extraction reads them.
+    bool ScrollLoadAll = false;
 };
 
 // The settings of a program whose settings file lives in settingsFolder (ending with "/").
@@ -37,7 +42,8 @@ Settings ReadSettings(const platform::IniFile& file, const Settings& defaults);
 
 // Writes "PicPath", "URLPath", "DefaultSavePath", "CurPicName", "DocType", "LeftPanelWidth",
 // then the picture filter's "PictureMinWidth", "PictureMinHeight", "PictureTypes",
-// "PictureLargestOnly", "PictureHideDuplicates", "PictureOrder", in this order, each at once.
+// "PictureLargestOnly", "PictureHideDuplicates", "PictureOrder", then "SaveAllNameTemplate"
+// and "SaveAllFolderPerPage", then "ScrollLoadAll", in this order, each at once.
 // "DevToolsPort" and "MaxSaveMiB" are only read: a user sets them by hand (a "MaxSaveMiB" below 1
 // takes the default). Throws IniWriteError at the first key that cannot be written; the keys after
 // it keep their old values in the file.

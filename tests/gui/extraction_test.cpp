@@ -5,8 +5,11 @@
 #include "extract/dispatcher.h"
 #include "extract/page_lists.h"
 #include "gui_helpers.h"
+#include "support/growing_gallery.h"
 #include "support/test_server.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -87,6 +90,7 @@ protected:
                 page += " m" + std::to_string(i) + ".swf";
             res.set_content(page + "</p></body></html>", "text/html");
         });
+        ServeGrowingGallery(http, "/waterfall.html");
         s_site->start();
     }
     static void TearDownTestSuite() {
@@ -113,6 +117,42 @@ TestServer* ExtractionTest::s_site = nullptr;
 TestServer* ExtractionTest::s_frames = nullptr;
 
 } // namespace
+
+// With "滚动加载全部" the page is scrolled to its end first, so a gallery that adds pictures as
+// it is scrolled gives all of them; the window says so meanwhile and goes on answering.
+TEST_F(ExtractionTest, scrollingFirstListsWhatAPageAddsAsItIsScrolled) {
+    load(site("/waterfall.html"));
+    const auto gallery = [&] {
+        int pictures = 0;
+        for (const auto& address : f.lists.PictureList->entries())
+            pictures += address.starts_with(site("/grow/"));
+        return pictures;
+    };
+    ASSERT_TRUE(f.extract(2));
+    EXPECT_EQ(gallery(), 20);
+
+    auto* box = f.child<QCheckBox>("ChkScrollLoad");
+    EXPECT_EQ(box->text().toStdString(), "滚动加载全部");
+    EXPECT_FALSE(box->isChecked()) << "off by default";
+    box->setChecked(true);
+    const int shownBefore = f.reportsShown;
+    f.clickKind(2);
+    auto* status = f.child<QLabel>("LblHint");
+    ASSERT_TRUE(WaitUntil([&] { return status->text() == "正在滚动加载…"; }));
+    // The window takes typing while the page scrolls.
+    auto* address = f.child<QLineEdit>("EdtURL");
+    QTest::keyClicks(address, "typed");
+    EXPECT_TRUE(address->text().endsWith("typed"));
+    EXPECT_TRUE(f.window->extractionRunning()) << "the scroll was still under way";
+    ASSERT_TRUE(WaitUntil([&] {
+        return !f.window->extractionRunning() && f.reportsShown > shownBefore &&
+               !f.resources->probing();
+    }));
+    EXPECT_EQ(gallery(), kGrowingGalleryPictures);
+    EXPECT_NE(status->text(), "正在滚动加载…");
+    EXPECT_EQ(f.window->pageView().view()->page()->scrollPosition().y(), 0)
+        << "the reader's place is put back";
+}
 
 TEST_F(ExtractionTest, pictureReportOfMarkupStyleSheetAndFrameOnASecondServer) {
     load(site("/index.html"));

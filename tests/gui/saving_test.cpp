@@ -6,6 +6,7 @@
 #include "support/test_server.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,11 @@ protected:
                       std::string(300, 'x') +
                       ".zip\">long</a>"
                       "<embed src=\"media/m.swf\"></body></html>",
+                  "text/html");
+        // A page with a title a name cannot hold as it is.
+        ServeText(http, "/titled.html",
+                  "<html><head><title>Cats / Dogs</title></head><body>"
+                  "<img src=\"img/one.png\"><img src=\"img/two.png\"></body></html>",
                   "text/html");
         http.set_logger([](const httplib::Request& req, const httplib::Response&) {
             std::lock_guard lock(s_mutex);
@@ -294,6 +300,53 @@ TEST_F(SavingTest, saveAllAsSavesIntoTheChosenFolderAndOpensIt) {
     EXPECT_EQ(f.window->defaultSavePath(), target.path().string());
     EXPECT_EQ(f.resources->saveFolder(), target.path().string());
     EXPECT_FALSE(std::filesystem::exists(web() + "m.swf")) << "the picture folder stays as it was";
+}
+
+// Save-all-as names the files from a template, into a folder named by the page, previews the
+// first name as the user types, keeps a template it cannot read from being used, and keeps
+// the choices for the next time.
+TEST_F(SavingTest, saveAllAsNamesFilesByATemplateInAFolderPerPage) {
+    f.child<QLineEdit>("EdtURL")->setText(QString::fromStdString(site("/titled.html")));
+    ASSERT_TRUE(WaitForLoad(f.window->pageView().view(), [&] {
+        QTest::keyClick(f.child<QLineEdit>("EdtURL"), Qt::Key_Return);
+    }));
+    ASSERT_TRUE(f.extract(2));
+    TempFolder target;
+    press("BtnSaveAllAs");
+    ASSERT_TRUE(WaitUntil([&] { return f.chooser.isVisible(); }));
+    auto* names = f.chooser.findChild<QLineEdit*>("EdtNameTemplate");
+    auto* preview = f.chooser.findChild<QLabel*>("LblNamePreview");
+    auto* perPage = f.chooser.findChild<QCheckBox*>("ChkFolderPerPage");
+    ASSERT_TRUE(names && preview && perPage);
+    EXPECT_TRUE(names->isVisible());
+    EXPECT_EQ(names->text(), "{name}{ext}");
+    EXPECT_EQ(preview->text().toStdString(), "第一个文件：one.png");
+    names->setText("{page}-{n:02}{ext}");
+    EXPECT_EQ(preview->text().toStdString(), "第一个文件：Cats _ Dogs-01.png");
+    perPage->setChecked(true);
+    EXPECT_EQ(preview->text().toStdString(), "第一个文件：Cats _ Dogs/Cats _ Dogs-01.png");
+
+    names->setText("{title}{ext}");
+    EXPECT_TRUE(preview->text().startsWith("模板有误")) << preview->text().toStdString();
+    ASSERT_TRUE(f.chooser.selectFolder(target.path().string()));
+    QTest::mouseClick(f.chooser.findChild<QPushButton*>("BtnConfirm"), Qt::LeftButton);
+    EXPECT_EQ(f.messages.shown, (Strings{"文件名模板有误，请修改"}));
+    EXPECT_TRUE(f.chooser.isVisible()) << "the chooser stays open";
+
+    names->setText("{page}-{n:02}{ext}");
+    QTest::mouseClick(f.chooser.findChild<QPushButton*>("BtnConfirm"), Qt::LeftButton);
+    const std::string folder = target.file("Cats _ Dogs");
+    ASSERT_TRUE(WaitUntil([&] { return !f.opener.opened.empty(); }));
+    EXPECT_EQ(f.opener.opened, (Strings{folder})) << "the folder the files went into opens";
+    EXPECT_EQ(TempFolder::Read(folder + "/Cats _ Dogs-01.png"), PicturePng(Qt::red));
+    EXPECT_EQ(TempFolder::Read(folder + "/Cats _ Dogs-02.png"), PicturePng(Qt::green));
+    EXPECT_EQ(f.resources->saveAllNameTemplate(), "{page}-{n:02}{ext}");
+    EXPECT_TRUE(f.resources->saveAllFolderPerPage());
+
+    // The picture folder's chooser has no naming choices.
+    f.chooser.choose(web(), [](std::optional<std::string>) {});
+    EXPECT_FALSE(names->isVisible());
+    f.chooser.reject();
 }
 
 // The picture report shows the pictures as the page does, whatever their types; only it

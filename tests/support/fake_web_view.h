@@ -22,6 +22,12 @@ public:
             pendingReads.push_back(std::move(done));
     }
     bool lastLoadFailed() const override { return loadFailed; }
+    // A scroll ends when the test calls `scrolled`.
+    void scrollToEnd(std::function<void()> done) override { scrolled = std::move(done); }
+    void stopScrolling() override {
+        ++scrollsStopped;
+        scrolled = nullptr;
+    }
 
     // Delivers a completed document, as the browser's event would.
     void completeDocument(bool ok = true) {
@@ -42,6 +48,8 @@ public:
     std::vector<std::string> navigations;
     std::vector<std::pair<std::string, std::string>> loadedTexts;
     std::vector<std::function<void(const extract::PageSnapshot&)>> pendingReads;
+    std::function<void()> scrolled; // the scroll under way's end
+    int scrollsStopped = 0;
 };
 
 } // namespace pg::testing

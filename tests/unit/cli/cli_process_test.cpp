@@ -2,11 +2,13 @@
 
 #include "support/child_process.h"
 #include "support/gate.h"
+#include "support/growing_gallery.h"
 #include "support/silent_server.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 #include "support/tiny_png.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -263,6 +265,31 @@ TEST_F(CliProcessTest, aBatchOnATerminalShowsItsProgress) {
 }
 
 // Names from a template, in a folder per page: the title made safe, the places counted, the
+// A gallery that adds pictures as it is scrolled: --scroll lists all of them, without it only
+// those of the first screen's batch.
+TEST_F(CliProcessTest, scrollListsWhatAPageAddsAsItIsScrolled) {
+    pg::testing::ServeGrowingGallery(server.server(), "/waterfall.html");
+    server.start();
+    // The gallery's pictures; the text scan also takes a piece of its script for one.
+    const auto count = [this](const std::string& out) {
+        int pictures = 0;
+        for (size_t at = out.find(server.url("/grow/")); at != std::string::npos;
+             at = out.find(server.url("/grow/"), at + 1))
+            ++pictures;
+        return pictures;
+    };
+    ChildProcess plain(kProgram, {"extract", "pictures", server.url("/waterfall.html")},
+                       environment());
+    EXPECT_EQ(plain.wait(), 0) << plain.err();
+    EXPECT_EQ(count(plain.out()), 20) << plain.out();
+    ChildProcess scrolled(kProgram,
+                          {"extract", "pictures", server.url("/waterfall.html"), "--scroll"},
+                          environment());
+    EXPECT_EQ(scrolled.wait(), 0) << scrolled.err();
+    EXPECT_EQ(count(scrolled.out()), pg::testing::kGrowingGalleryPictures) << scrolled.out();
+    EXPECT_NE(scrolled.out().find(server.url("/grow/99.png")), std::string::npos);
+}
+
 // same name numbered apart, and a second run writes nothing new.
 TEST_F(CliProcessTest, saveNamesFilesByATemplateInAFolderPerPage) {
     ServeText(server.server(), "/a/x.png", Pic("first"), "image/png");

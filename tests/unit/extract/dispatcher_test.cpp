@@ -27,6 +27,7 @@ public:
         progressTotal = steps;
     }
     void extractionStepped() override { ++steps; }
+    void extractionScrolling() override { ++scrolls; }
     void extractionFinished(const ExtractionResult& result) override {
         results.push_back(result);
         if (result.kind == DocKind::Text)
@@ -43,7 +44,7 @@ public:
     std::string addressBox;
     std::vector<std::string> messages;
     std::vector<DocKind> startedKinds;
-    int progressTotal = -1, steps = 0;
+    int progressTotal = -1, steps = 0, scrolls = 0;
     std::vector<ExtractionResult> results;
     std::vector<ExtractionFailure> failures;
 };
@@ -268,6 +269,39 @@ TEST_F(DispatcherTest, aCancelledExtractionDeliversNothingAndLeavesTheListsAsThe
     EXPECT_EQ(window.steps, 0) << "no step of a cancelled extraction reaches the window";
     EXPECT_EQ(lists.PictureList->entries(),
               (std::vector<std::string>{"http://example.org/old.gif"}));
+}
+
+// Asked to, the extractor has the page scrolled to its end before it reads it; a cancel stops
+// the scroll, and a scroll that ends after the cancel starts nothing.
+TEST_F(DispatcherTest, thePageIsScrolledFirstWhenAskedAndACancelStopsTheScroll) {
+    bool scrollFirst = true;
+    ExtractorServices asked = services();
+    asked.scrollFirst = [&] { return scrollFirst; };
+    {
+        Extractor scrolling(browser, lists, window, asked);
+        scrolling.start(DocKind::Text);
+        EXPECT_EQ(window.scrolls, 1);
+        ASSERT_TRUE(browser.scrolled);
+        EXPECT_TRUE(window.startedKinds.empty()) << "the page is read only after the scroll";
+        std::exchange(browser.scrolled, nullptr)();
+        ASSERT_TRUE(owner.runUntil([&] { return !scrolling.running(); }));
+        ASSERT_EQ(window.results.size(), 1u);
+
+        scrolling.start(DocKind::Text);
+        auto late = browser.scrolled;
+        scrolling.cancel();
+        EXPECT_EQ(browser.scrollsStopped, 1);
+        late();
+        owner.runPending();
+        EXPECT_EQ(window.results.size(), 1u) << "nothing of the cancelled extraction";
+
+        scrollFirst = false;
+        scrolling.start(DocKind::Text);
+        EXPECT_FALSE(browser.scrolled);
+        ASSERT_TRUE(owner.runUntil([&] { return !scrolling.running(); }));
+        EXPECT_EQ(window.results.size(), 2u);
+        EXPECT_EQ(window.scrolls, 2);
+    }
 }
 
 TEST_F(DispatcherTest, anExtractionThatCannotRunIsReportedAsAFailure) {

@@ -73,7 +73,8 @@ TEST_F(SettingsTest, writesTheSixKeysInOrderThenThePictureFilter) {
                   "CurPicName=\xB2\xC9\xD2\xB3\xCD\xA8.gif\nDocType=-1\nLeftPanelWidth=180\n"
                   "PictureMinWidth=0\nPictureMinHeight=0\n"
                   "PictureTypes=jpeg,png,gif,webp,avif,svg,other\nPictureLargestOnly=0\n"
-                  "PictureHideDuplicates=0\nPictureOrder=0\n");
+                  "PictureHideDuplicates=0\nPictureOrder=0\n"
+                  "SaveAllNameTemplate={name}{ext}\nSaveAllFolderPerPage=0\nScrollLoadAll=0\n");
     IniFile again(m_path);
     EXPECT_EQ(ReadSettings(again, m_defaults).CurPicName, "采页通.gif");
 }
@@ -96,6 +97,26 @@ TEST_F(SettingsTest, thePictureFilterComesBackAndBadValuesTakeDefaults) {
     write("[default]\nPictureMinWidth=-3\nPictureTypes=tiff\nPictureOrder=7\n");
     IniFile bad(m_path);
     EXPECT_EQ(ReadSettings(bad, m_defaults).PictureFilter, pg::details::PictureFilter{});
+}
+
+TEST_F(SettingsTest, saveAllNamingComesBackAndABadTemplateTakesTheDefault) {
+    Settings s = m_defaults;
+    s.SaveAllNameTemplate = "{page}-{n:03}{ext}";
+    s.SaveAllFolderPerPage = true;
+    s.ScrollLoadAll = true;
+    {
+        IniFile ini(m_path);
+        WriteSettings(ini, s);
+    }
+    IniFile ini(m_path);
+    const Settings read = ReadSettings(ini, m_defaults);
+    EXPECT_EQ(read.SaveAllNameTemplate, "{page}-{n:03}{ext}");
+    EXPECT_TRUE(read.SaveAllFolderPerPage);
+    EXPECT_TRUE(read.ScrollLoadAll);
+
+    write("[default]\nSaveAllNameTemplate={page}/{name}\n");
+    IniFile bad(m_path);
+    EXPECT_EQ(ReadSettings(bad, m_defaults).SaveAllNameTemplate, "{name}{ext}");
 }
 
 TEST_F(SettingsTest, aFailedWriteStopsAtThatKey) {
