@@ -88,7 +88,22 @@ QString ReadDocumentScript(const ReadLimits& limits) {
         if (u && group && group.length < 64) try { group.push(new URL(u, doc.baseURI).href); } catch (e) {}
       });
     }
-    // The sizes one picture is offered in: its src and every srcset of it and its <picture>.
+    // Where galleries (lightbox2, Fancybox, PhotoSwipe and their kin) keep the full size of
+    // a thumbnail, on the picture or on the link around it.
+    var fullSizes = ['data-full', 'data-large', 'data-original', 'data-zoom-image', 'data-pswp-src'];
+    // A link to a picture by its name; a link to a page never is one.
+    function picturePath(doc, href) {
+      try {
+        return /\.(jpe?g|png|gif|webp|avif|bmp|svg)$/i.test(new URL(href, doc.baseURI).pathname);
+      } catch (e) { return false; }
+    }
+    function also(doc, value, group) {
+      if (!value || group.length >= 64) return;
+      add(pictures, doc, value);
+      try { group.push(new URL(value, doc.baseURI).href); } catch (e) {}
+    }
+    // The sizes one picture is offered in: its src, every srcset of it and its <picture>, and
+    // the full size behind it when it is a gallery's thumbnail.
     function offered(doc, img) {
       var group = [];
       try { if (img.getAttribute('src')) group.push(new URL(img.getAttribute('src'), doc.baseURI).href); } catch (e) {}
@@ -98,6 +113,17 @@ QString ReadDocumentScript(const ReadLimits& limits) {
         parent.querySelectorAll('source').forEach(function (s) {
           candidates(doc, s.getAttribute('srcset'), group);
         });
+      var link = img.closest('a[href]');
+      fullSizes.forEach(function (name) {
+        also(doc, img.getAttribute(name), group);
+        if (link) also(doc, link.getAttribute(name), group);
+      });
+      if (link && picturePath(doc, link.getAttribute('href')))
+        also(doc, link.getAttribute('href'), group);
+      keep(group);
+    }
+    // A group of sizes of one picture, when it has more than one.
+    function keep(group) {
       group = group.filter(function (u, i) { return group.indexOf(u) === i; });
       if (group.length < 2) return;
       if (groups.length >= 5000) { cut('groups'); return; }
@@ -116,6 +142,19 @@ QString ReadDocumentScript(const ReadLimits& limits) {
           if (!v || v.indexOf('url(') < 0) return;
           var re = /url\(\s*(['"]?)(.*?)\1\s*\)/g, m;
           while ((m = re.exec(v))) add(pictures, doc, m[2]);
+          // The candidates of each image-set() are sizes of one picture, as a srcset's are.
+          for (var at = v.indexOf('image-set('); at >= 0; at = v.indexOf('image-set(', at + 1)) {
+            var depth = 0, end = at + 9;
+            for (; end < v.length; ++end) {
+              if (v[end] === '(') ++depth;
+              else if (v[end] === ')' && --depth === 0) break;
+            }
+            var set = v.slice(at, end), group = [], u;
+            var inner = /url\(\s*(['"]?)(.*?)\1\s*\)/g;
+            while ((u = inner.exec(set)) && group.length < 64)
+              try { group.push(new URL(u[2], doc.baseURI).href); } catch (e) {}
+            keep(group);
+          }
         });
       });
     }

@@ -9,12 +9,11 @@
 
 namespace pg::details {
 
-namespace {
+namespace {} // namespace
 
-// Indexes of the pictures that are smaller sizes of another listed picture, proved by probes.
-std::vector<bool> SmallerSizes(const std::vector<std::string>& addresses,
-                               const std::vector<PictureDetails>& details,
-                               const std::vector<std::vector<std::string>>& groups) {
+std::vector<std::optional<size_t>>
+LargerSizes(const std::vector<std::string>& addresses, const std::vector<PictureDetails>& details,
+            const std::vector<std::vector<std::string>>& groups) {
     std::unordered_map<std::string, size_t> indexOf;
     for (size_t i = 0; i < addresses.size(); ++i)
         indexOf.emplace(addresses[i], i);
@@ -32,17 +31,24 @@ std::vector<bool> SmallerSizes(const std::vector<std::string>& addresses,
     for (auto& [key, members] : byKey)
         all.push_back(std::move(members));
 
-    std::vector<bool> smaller(addresses.size(), false);
+    std::vector<std::optional<size_t>> larger(addresses.size());
     for (const auto& members : all) {
-        long long largest = 0;
+        std::optional<size_t> largest;
         for (size_t i : members)
-            largest = std::max(largest, details[i].pixels());
-        for (size_t i : members)
-            if (details[i].pixels() > 0 && details[i].pixels() < largest)
-                smaller[i] = true;
+            if (!largest || details[i].pixels() > details[*largest].pixels())
+                largest = i;
+        for (size_t i : members) {
+            const long long pixels = details[i].pixels();
+            // Of two groups, the one whose largest is larger tells.
+            if (pixels > 0 && pixels < details[*largest].pixels() &&
+                (!larger[i] || details[*larger[i]].pixels() < details[*largest].pixels()))
+                larger[i] = largest;
+        }
     }
-    return smaller;
+    return larger;
 }
+
+namespace {
 
 bool PassesSize(const PictureDetails& d, const PictureFilter& filter) {
     if (d.width <= 0) // unknown: not proved small
@@ -136,14 +142,15 @@ PictureChoice ChoosePictures(const std::vector<std::string>& addresses,
                              const std::vector<std::vector<std::string>>& groups,
                              const PictureFilter& filter, const std::vector<size_t>& pageOrder) {
     PictureChoice choice;
-    const std::vector<bool> smaller =
-        filter.largestOnly ? SmallerSizes(addresses, details, groups) : std::vector<bool>();
+    const std::vector<std::optional<size_t>> larger = filter.largestOnly
+                                                          ? LargerSizes(addresses, details, groups)
+                                                          : std::vector<std::optional<size_t>>();
     std::map<std::pair<long long, std::pair<uint64_t, uint64_t>>, bool> seen;
     for (size_t i = 0; i < addresses.size(); ++i) {
         const PictureDetails& d = details[i];
         if (!PassesSize(d, filter) || !PassesType(d, filter))
             continue;
-        if (filter.largestOnly && smaller[i])
+        if (filter.largestOnly && larger[i])
             continue;
         if (filter.hideDuplicates && d.status == PictureStatus::Ok && d.bytes >= 0 &&
             !seen.emplace(std::pair(d.bytes, std::pair(d.headDigest.high, d.headDigest.low)), true)

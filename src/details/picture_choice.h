@@ -61,6 +61,12 @@ PictureChoice ChoosePictures(const std::vector<std::string>& addresses,
                              const PictureFilter& filter,
                              const std::vector<size_t>& pageOrder = {});
 
+// For each picture that is a smaller size of another listed one (of one group, or of one
+// SizeFreeKey), proved by the probes: the index of the largest size; nothing for the others.
+std::vector<std::optional<size_t>> LargerSizes(const std::vector<std::string>& addresses,
+                                               const std::vector<PictureDetails>& details,
+                                               const std::vector<std::vector<std::string>>& groups);
+
 // The address with its size markers taken out ("a-300x200.jpg", "a@2x.jpg", "a-thumb.jpg",
 // "a.jpg?w=300" all give "a.jpg"): addresses with the same key may be sizes of one picture.
 std::string SizeFreeKey(const std::string& address);

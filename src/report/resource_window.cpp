@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 Q_LOGGING_CATEGORY(lcResources, "pagegleaner.resources", QtInfoMsg)
 
@@ -291,12 +292,33 @@ void ResourceWindow::writeDetails(const std::vector<size_t>& indexes) {
     for (size_t cell = 0; cell < m_cells.size(); ++cell)
         if (m_cells[cell] < cellOf.size())
             cellOf[m_cells[cell]] = static_cast<int>(cell);
+    // A smaller size of a picture the page offers larger (a gallery's thumbnail, a srcset's
+    // small candidate) tells of the largest: "大图 1600×1200 · 480 KB · jpeg". Its line is
+    // written again when the largest's details come in.
+    std::vector<std::optional<size_t>> larger;
+    std::vector<size_t> changed = indexes;
+    if (m_shownList == extract::ListKind::Picture && m_services.lists &&
+        m_services.lists->listsExist() &&
+        m_services.lists->listOf(extract::ListKind::Picture).count() == m_details.size()) {
+        larger =
+            details::LargerSizes(m_services.lists->listOf(extract::ListKind::Picture).entries(),
+                                 m_details, m_services.lists->PictureGroups);
+        const std::set<size_t> arrived(indexes.begin(), indexes.end());
+        for (size_t i = 0; i < larger.size(); ++i)
+            if (larger[i] && arrived.count(*larger[i]) && !arrived.count(i))
+                changed.push_back(i);
+    }
     std::vector<browser::CellDetails> cells;
-    for (size_t i : indexes) {
+    for (size_t i : changed) {
         if (i >= cellOf.size() || cellOf[i] < 0)
             continue;
         const details::PictureDetails& d = m_details[i];
-        if (m_shownList == extract::ListKind::Flash) {
+        if (i < larger.size() && larger[i]) {
+            cells.push_back(
+                {cellOf[i],
+                 std::string(kLargerSizeMark) + " " + details::DetailsText(m_details[*larger[i]]),
+                 false});
+        } else if (m_shownList == extract::ListKind::Flash) {
             // A movie is no picture: only an error answer makes it invalid.
             const bool missing = d.status == details::PictureStatus::Missing;
             cells.push_back(

@@ -43,6 +43,8 @@ inline constexpr const char* kResourceWindowCaption = "资源提取";
 inline constexpr const char* kOpenHelpText =
     "温馨提示：为了尽量的提取更多图片，软件可能会提取已不存在的图片，单击查看详情。";
 inline constexpr const char* kExtractingHint = "正在提取…";
+// Before the details of the larger size a smaller one stands for.
+inline constexpr const char* kLargerSizeMark = "大图";
 
 // What the window asks of the main window when it saves.
 class SaveHost {

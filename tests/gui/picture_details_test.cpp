@@ -25,6 +25,11 @@ protected:
                   "<img src=gone.png><img src=not-a-picture.png><img src=copy-of-plain.png>"
                   "<embed src=movie.swf></body></html>",
                   "text/html");
+        // A gallery's thumbnail whose link leads to its full size.
+        ServeText(site.server(), "/gallery.html",
+                  "<html><body><a href=large.png data-lightbox=set><img src=plain.png></a>"
+                  "<img src=progressive.jpg></body></html>",
+                  "text/html");
         ServeText(site.server(), "/movie.swf", std::string(3000, 'F'),
                   "application/x-shockwave-flash");
         site.start();
@@ -89,6 +94,25 @@ TEST_F(PictureDetailsTest, detailsFillInAndFiltersChooseWhatIsShownAndSaved) {
     f.window.reset(); // the program's end writes the settings
     const std::string ini = TempFolder::Read(f.folder.file("defualt.ini"));
     EXPECT_NE(ini.find("PictureMinWidth=100"), std::string::npos) << ini;
+}
+
+// A thumbnail tells of the full size behind it, and "只保留最大尺寸" keeps that one only.
+TEST_F(PictureDetailsTest, aThumbnailTellsOfItsFullSizeAndLargestOnlyKeepsThat) {
+    f.child<QLineEdit>("EdtURL")->setText(QString::fromStdString(site.url("/gallery.html")));
+    ASSERT_TRUE(WaitForLoad(f.window->pageView().view(), [&] {
+        QTest::keyClick(f.child<QLineEdit>("EdtURL"), Qt::Key_Return);
+    }));
+    ASSERT_TRUE(f.extract(2));
+    // The page names the full size first, in its link.
+    EXPECT_EQ(cellTexts(".pg-details"), "200×150 · 88 KB · PNG | 大图 200×150 · 88 KB · PNG | "
+                                        "320×200 · 20 KB · JPEG");
+    f.resources->findChild<QCheckBox*>("LargestOnly")->setChecked(true);
+    ASSERT_TRUE(WaitUntil([&] {
+        return RunInView(f.resources->reportView().view(),
+                         "document.querySelectorAll('a.moreintro').length")
+                   .toInt() == 2;
+    }));
+    EXPECT_EQ(cellTexts(".pg-details"), "200×150 · 88 KB · PNG | 320×200 · 20 KB · JPEG");
 }
 
 TEST_F(PictureDetailsTest, theFlashReportNamesEachMovieAndItsSize) {

@@ -4,6 +4,7 @@
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
+#include "support/tiny_png.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -20,6 +21,16 @@ namespace {
 
 const std::string kProgram = PG_CLI_PROGRAM;
 
+// The PNG with a text chunk after its header: other bytes, the same picture.
+std::string WithChunk(std::string png, const std::string& text) {
+    const std::string chunk = pg::testing::TinyPngWithChunk("tEXt", text);
+    const size_t afterHeader = 8 + 4 + 4 + 13 + 4;
+    const std::string tiny = pg::testing::TinyPng();
+    // The chunk as TinyPngWithChunk placed it: what it added after the tiny PNG's header.
+    png.insert(afterHeader, chunk.substr(afterHeader, chunk.size() - tiny.size()));
+    return png;
+}
+
 class CliDetailsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,6 +40,30 @@ protected:
 <img src="/progressive.jpg"><img src="/lying.jpg"><img src="/copy-of-plain.png">
 <img src="/gone.png"><img src="/not-a-picture.png"></body></html>)",
                                "text/html");
+        // Galleries as lightbox2, Fancybox, PhotoSwipe and a zoom script write them, a
+        // thumbnail that links to a page, and a picture offered by image-set() (prefixed too,
+        // for engines before its unprefixed form).
+        pg::testing::ServeText(server.server(), "/galleries.html", R"HTML(<html><body>
+<a href="/full/l1.png" data-lightbox="set"><img src="/thumb/l1.png"></a>
+<a data-fancybox="gallery" href="/full/f1.png?size=big"><img src="/thumb/f1.png"></a>
+<a href="/full/p1.png" data-pswp-width="200" data-pswp-height="150"><img src="/thumb/p1.png"></a>
+<img src="/thumb/z1.png" data-zoom-image="/full/z1.png">
+<a href="/page2.html"><img src="/thumb/alone.png"></a>
+<div style="width:9px;height:9px;background-image:image-set(url(/thumb/s1.png) 1x, url(/full/s1.png) 2x);
+background-image:-webkit-image-set(url(/thumb/s1.png) 1x, url(/full/s1.png) 2x)"></div>
+</body></html>)HTML",
+                               "text/html");
+        pg::testing::ServeText(server.server(), "/page2.html", "<p>a page</p>", "text/html");
+        // Thumbnails 40×30 and full sizes 200×150, each of bytes of its own.
+        for (const auto& [size, fixture] :
+             {std::pair<std::string, std::string>{"thumb", "plain.png"}, {"full", "large.png"}}) {
+            const std::string bytes =
+                TempFolder::Read(pg::testing::FixturePath("pictures/" + fixture));
+            server.server().Get("/" + size + R"(/(\w+)\.png)",
+                                [bytes](const httplib::Request& req, httplib::Response& res) {
+                                    res.set_content(WithChunk(bytes, req.path), "image/png");
+                                });
+        }
         server.start();
         page = server.url("/page.html");
     }
@@ -123,6 +158,27 @@ TEST_F(CliDetailsTest, filtersChooseWhatIsSaved) {
     }
     ChildProcess bad = save({"--type", "tiff"});
     EXPECT_EQ(bad.wait(), 2);
+}
+
+// The full size behind a thumbnail is grouped with it: --largest keeps the full sizes, the
+// thumbnail of a link to a page stays, and the page is never taken for a picture.
+TEST_F(CliDetailsTest, largestKeepsTheFullSizeBehindEachThumbnail) {
+    const std::string galleries = server.url("/galleries.html");
+    ChildProcess list(kProgram, {"extract", "pictures", galleries}, environment());
+    ASSERT_EQ(list.wait(), 0) << list.err();
+    EXPECT_NE(list.out().find(server.url("/full/p1.png")), std::string::npos) << list.out();
+    EXPECT_EQ(list.out().find("page2"), std::string::npos) << list.out();
+
+    ChildProcess run(kProgram,
+                     {"save", "pictures", galleries, "--folder", folder.slashed(), "--largest"},
+                     environment());
+    EXPECT_EQ(run.wait(), 0) << run.err() << run.out();
+    EXPECT_EQ(files(), (std::set<std::string>{"l1.png", "f1.png", "p1.png", "z1.png", "s1.png",
+                                              "alone.png"}))
+        << run.out();
+    EXPECT_EQ(TempFolder::Read(folder.file("p1.png")),
+              WithChunk(TempFolder::Read(pg::testing::FixturePath("pictures/large.png")),
+                        "/full/p1.png"));
 }
 
 TEST_F(CliDetailsTest, aSecondSaveOfThePageAddsNoFileAndSaysSame) {
