@@ -101,7 +101,8 @@ TEST_F(MainWindowTest, closingOpensTheExitPageAndWritesTheKeysInOrder) {
                                   "LeftPanelWidth=180\nPictureMinWidth=0\nPictureMinHeight=0\n"
                                   "PictureTypes=jpeg,png,gif,webp,avif,svg,other\n"
                                   "PictureLargestOnly=0\nPictureHideDuplicates=0\n"
-                                  "PictureOrder=0\n");
+                                  "PictureOrder=0\nSaveAllNameTemplate={name}{ext}\n"
+                                  "SaveAllFolderPerPage=0\nScrollLoadAll=0\n");
     EXPECT_TRUE(f.messages.shown.empty());
 }
 
