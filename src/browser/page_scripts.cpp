@@ -142,9 +142,12 @@ QString ReadDocumentScript(const ReadLimits& limits) {
           if (!v || v.indexOf('url(') < 0) return;
           var re = /url\(\s*(['"]?)(.*?)\1\s*\)/g, m;
           while ((m = re.exec(v))) add(pictures, doc, m[2]);
+          var end = 0;
           // The candidates of each image-set() are sizes of one picture, as a srcset's are.
-          for (var at = v.indexOf('image-set('); at >= 0; at = v.indexOf('image-set(', at + 1)) {
-            var depth = 0, end = at + 9;
+          // Each search goes on from the end of the set before, so a long value is read once.
+          for (var at = v.indexOf('image-set('); at >= 0; at = v.indexOf('image-set(', end)) {
+            var depth = 0;
+            end = at + 9;
             for (; end < v.length; ++end) {
               if (v[end] === '(') ++depth;
               else if (v[end] === ')' && --depth === 0) break;

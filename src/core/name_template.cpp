@@ -59,9 +59,7 @@ NameTemplate NameTemplate::Parse(std::string_view text) {
 }
 
 std::optional<std::string> NameTemplate::fill(const NameFields& fields) const {
-    const size_t dot = fields.file.rfind('.');
-    // ".htaccess" is a name, not an extension.
-    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const NameParts file = SplitName(fields.file);
     std::string name;
     for (const auto& piece : m_pieces) {
         switch (piece.field) {
@@ -69,10 +67,10 @@ std::optional<std::string> NameTemplate::fill(const NameFields& fields) const {
             name += SafeNameCharacters(piece.literal);
             break;
         case Field::Name:
-            name += hasExtension ? fields.file.substr(0, dot) : fields.file;
+            name += file.stem;
             break;
         case Field::Ext:
-            name += hasExtension ? fields.file.substr(dot) : std::string();
+            name += file.extension;
             break;
         case Field::Number: {
             const std::string number = std::to_string(fields.n);

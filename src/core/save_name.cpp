@@ -5,6 +5,8 @@
 #include "core/percent_encoding.h"
 #include "core/text.h"
 
+#include <algorithm>
+
 namespace pg::core {
 
 namespace {
@@ -52,6 +54,13 @@ std::optional<std::string> SaveName(std::string_view address) {
     return Replaced(name, false);
 }
 
+NameParts SplitName(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return {std::string(name), {}};
+    return {std::string(name.substr(0, dot)), std::string(name.substr(dot))};
+}
+
 std::string SafeNameCharacters(std::string_view text) {
     return Replaced(text, true);
 }
@@ -75,17 +84,21 @@ std::string SafeNamePart(std::string_view text, size_t maxCharacters) {
     return safe;
 }
 
-std::string FittedName(std::string name) {
-    if (name.size() <= kMaxNameBytes)
-        return name;
-    const size_t dot = name.rfind('.');
-    // An extension longer than a few characters is part of the name.
-    const bool hasExtension = dot != std::string::npos && dot > 0 && name.size() - dot <= 16;
-    const std::string extension = hasExtension ? name.substr(dot) : std::string();
-    size_t cut = kMaxNameBytes - 15 - extension.size();
+std::string NameCutTo(std::string_view name, size_t maxBytes) {
+    if (name.size() <= maxBytes)
+        return std::string(name);
+    NameParts parts = SplitName(name);
+    if (parts.extension.size() > 16)
+        parts = {std::string(name), {}};
+    size_t cut = maxBytes - std::min(maxBytes, parts.extension.size());
+    // Never inside a UTF-8 character.
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
         --cut;
-    return name.substr(0, cut) + extension;
+    return std::string(name.substr(0, cut)) + parts.extension;
+}
+
+std::string FittedName(std::string name) {
+    return name.size() <= kMaxNameBytes ? name : NameCutTo(name, kMaxNameBytes - 15);
 }
 
 } // namespace pg::core

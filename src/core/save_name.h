@@ -20,6 +20,14 @@ std::string_view AddressPath(std::string_view address);
 // made: empty, "." or "..", or holding "/" or a control byte once decoded.
 std::optional<std::string> SaveName(std::string_view address);
 
+// A file name as its stem and its extension (with the dot): "a.b.png" is "a.b" and ".png";
+// a name whose only dot leads it (".htaccess") has no extension.
+struct NameParts {
+    std::string stem;
+    std::string extension;
+};
+NameParts SplitName(std::string_view name);
+
 // The text with "/", the characters SaveName replaces, control bytes, bytes that are no UTF-8
 // and invisible format characters made "_", and nothing else changed.
 std::string SafeNameCharacters(std::string_view text);
@@ -33,8 +41,11 @@ std::string SafeNamePart(std::string_view text, size_t maxCharacters = std::stri
 // The longest file name most Linux file systems take, in bytes.
 inline constexpr size_t kMaxNameBytes = 255;
 
-// A name longer than `kMaxNameBytes` cut to 240 (room for " (99)") at a character's boundary,
-// its extension kept; a shorter one as it is.
+// The name cut to at most `maxBytes` at a character's boundary, its extension kept when that
+// is at most 16 bytes (a longer one is part of the name); a shorter name as it is.
+std::string NameCutTo(std::string_view name, size_t maxBytes);
+
+// A name longer than `kMaxNameBytes` cut to 240 (room for " (99)"); a shorter one as it is.
 std::string FittedName(std::string name);
 
 } // namespace pg::core

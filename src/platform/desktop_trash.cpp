@@ -1,6 +1,7 @@
 #include "platform/desktop_trash.h"
 
 #include "core/percent_encoding.h"
+#include "core/save_name.h"
 #include "platform/app_paths.h"
 
 #include <cerrno>
@@ -143,13 +144,6 @@ Attempt TrashInto(const fs::path& source, const TrashFolder& trash, const std::s
     return Attempt::Refused;
 }
 
-// Where a name may be cut: not inside a UTF-8 character.
-size_t CharacterBoundaryAtOrBefore(const std::string& text, size_t at) {
-    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-        --at;
-    return at;
-}
-
 } // namespace
 
 std::optional<dev_t> RealFileSystemOf(const std::string& path) {
@@ -171,11 +165,7 @@ std::string TrashEntryName(const std::string& name, int attempt, size_t nameMax)
     const size_t room = nameMax - kInfoSuffix.size() - number.size();
     if (name.size() <= room)
         return name + number;
-    const size_t dot = name.rfind('.');
-    const bool keepExtension = dot != std::string::npos && dot > 0 && name.size() - dot <= 16;
-    const std::string extension = keepExtension ? name.substr(dot) : "";
-    const size_t stem = CharacterBoundaryAtOrBefore(name, room - extension.size());
-    return name.substr(0, stem) + extension + number;
+    return core::NameCutTo(name, room) + number;
 }
 
 DesktopTrash::DesktopTrash(std::string dataHome, FileSystemOf fileSystemOf,

@@ -1,5 +1,6 @@
 #include "platform/folder_contents.h"
 
+#include "core/save_name.h"
 #include "platform/atomic_file.h"
 #include "platform/file_origin.h"
 
@@ -41,13 +42,10 @@ std::pair<std::string_view, int> SplitNumber(std::string_view stem) {
 } // namespace
 
 std::string NumberedName(std::string_view name, int n) {
-    const size_t dot = name.rfind('.');
-    const bool hasExtension = dot != std::string_view::npos && dot > 0;
-    const std::string_view stem = hasExtension ? name.substr(0, dot) : name;
-    const std::string_view extension = hasExtension ? name.substr(dot) : std::string_view();
-    const auto [base, own] = SplitNumber(stem);
+    const core::NameParts parts = core::SplitName(name);
+    const auto [base, own] = SplitNumber(parts.stem);
     const int number = own > 0 ? own + n - 1 : n;
-    return std::string(base) + " (" + std::to_string(number) + ")" + std::string(extension);
+    return std::string(base) + " (" + std::to_string(number) + ")" + parts.extension;
 }
 
 void FolderContents::list() {

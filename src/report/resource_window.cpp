@@ -1,10 +1,8 @@
 #include "report/resource_window.h"
 
 #include "browser/report_view.h"
-#include "core/clock.h"
 #include "dialogs/folder_chooser.h"
 #include "extract/report_pages.h"
-#include "platform/file_io.h"
 #include "platform/guarded.h"
 #include "platform/message_boxes.h"
 #include "platform/qt_post.h"
@@ -442,26 +440,11 @@ void ResourceWindow::onSaveAllAsClicked() {
             preset = *pictures;
     }
     // The names the first item would get, as the user types the template.
-    auto preview = [this](const core::NameTemplate& names,
-                          bool folderPerPage) -> std::optional<std::string> {
-        const save::SaveAllTarget target = saveAllTarget();
-        std::vector<std::string> first;
-        if (target.chosen && !target.chosen->empty())
-            first.push_back(target.chosen->front());
-        else if (!target.chosen && m_services.lists && m_services.lists->listsExist()) {
-            const auto& list = m_services.lists->listOf(
-                m_saveAllPictures ? extract::ListKind::Picture : extract::ListKind::Flash);
-            if (list.count() > 0)
-                first.push_back(list.entries().front());
-        }
-        if (first.empty())
-            return std::nullopt;
-        const save::PageSaveNames named = save::NamesForPage(
-            first, names, folderPerPage ? save::FolderScheme::Page : save::FolderScheme::None,
-            m_shownPage, core::LocalDate(core::Clock::system()));
-        if (!named.names.front())
-            return std::nullopt;
-        return platform::PathInFolder(named.subfolder, *named.names.front());
+    auto preview = [this](const core::NameTemplate& names, bool folderPerPage) {
+        save::SaveAllTarget target = saveAllTarget();
+        target.names = names;
+        target.folders = folderPerPage ? save::FolderScheme::Page : save::FolderScheme::None;
+        return m_flows->firstSavedPath(target);
     };
     m_services.folderChooser->chooseForSaveAll(
         preset, m_saveAllNameTemplate, m_saveAllFolderPerPage, preview,
@@ -477,8 +460,7 @@ void ResourceWindow::onSaveAllAsClicked() {
             target.folders =
                 chosen->folderPerPage ? save::FolderScheme::Page : save::FolderScheme::None;
             // What opens after the save is the folder the files went into.
-            const std::string folder = platform::PathInFolder(
-                chosen->folder, save::Subfolder(target.folders, target.page));
+            const std::string folder = save::SaveAllFolder(target);
             Guarded("onSaveAllAsClicked", [&] {
                 saveAllItems(std::move(target),
                              [this, folder] { platform::ShellOpen(*m_services.opener, folder); });

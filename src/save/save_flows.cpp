@@ -87,14 +87,33 @@ void SaveFlows::saveAddress(const std::string& address, const std::string& folde
         });
 }
 
+std::string SaveAllFolder(const SaveAllTarget& target) {
+    return platform::PathInFolder(target.folder, Subfolder(target.folders, target.page));
+}
+
+std::vector<std::string> SaveFlows::itemsOf(const SaveAllTarget& target) const {
+    if (target.chosen)
+        return *target.chosen;
+    if (!m_lists || !m_lists->listsExist())
+        return {};
+    return m_lists
+        ->listOf(target.pictures ? extract::ListKind::Picture : extract::ListKind::Flash)
+        .entries();
+}
+
+std::optional<std::string> SaveFlows::firstSavedPath(const SaveAllTarget& target) const {
+    const std::vector<std::string> items = itemsOf(target);
+    if (items.empty())
+        return std::nullopt;
+    const PageSaveNames named = NamesForPage({items.front()}, target.names, target.folders,
+                                             target.page, core::LocalDate(core::Clock::system()));
+    if (!named.names.front())
+        return std::nullopt;
+    return platform::PathInFolder(named.subfolder, *named.names.front());
+}
+
 void SaveFlows::saveAll(const SaveAllTarget& target, std::function<void()> then) {
-    std::vector<std::string> addresses;
-    if (target.chosen) {
-        addresses = *target.chosen;
-    } else if (m_lists && m_lists->listsExist()) {
-        const auto kind = target.pictures ? extract::ListKind::Picture : extract::ListKind::Flash;
-        addresses = m_lists->listOf(kind).entries();
-    }
+    std::vector<std::string> addresses = itemsOf(target);
     auto finish = [this, then = std::move(then)] {
         m_view.refreshSavedList();
         if (then)
@@ -110,7 +129,7 @@ void SaveFlows::saveAll(const SaveAllTarget& target, std::function<void()> then)
                                        core::LocalDate(core::Clock::system()));
     SaveRequest request;
     request.addresses = std::move(addresses);
-    request.folder = platform::PathInFolder(target.folder, named.subfolder);
+    request.folder = SaveAllFolder(target);
     request.names = std::move(named.names);
     request.reach = target.reach;
     request.maxBytes = target.maxBytes;

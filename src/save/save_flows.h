@@ -58,6 +58,9 @@ struct SaveAllTarget {
     core::PageNaming page; // the page shown, for its title and host
 };
 
+// The folder a save-all of the target writes into: its folder, or the page's subfolder of it.
+std::string SaveAllFolder(const SaveAllTarget& target);
+
 class SaveFlows {
 public:
     // `lists` are the extraction's, which are saved; they outlive the flows.
@@ -77,6 +80,11 @@ public:
     // Saves the whole list into the target's folder, refreshes the saved-file list and then
     // runs `then`.
     void saveAll(const SaveAllTarget& target, std::function<void()> then = {});
+    // The items a save-all of the target saves.
+    std::vector<std::string> itemsOf(const SaveAllTarget& target) const;
+    // Where under the target's folder its first item goes ("Gallery/Gallery-001.png"), as a
+    // preview; nothing when there is no item or it gets no name.
+    std::optional<std::string> firstSavedPath(const SaveAllTarget& target) const;
     // Whether saves are under way or waiting.
     bool saving() const { return m_saver.pending() > 0; }
 

@@ -63,14 +63,11 @@ std::optional<std::string> BatchNamer::name(const std::string& address, const Pa
     auto name = m_template.fill({*own, place, page.title, platform::UrlHost(page.address), m_date});
     if (!name || m_taken.insert(*name).second)
         return name;
-    const size_t dot = name->rfind('.');
-    const bool hasExtension = dot != std::string::npos && dot > 0;
-    const std::string stem = hasExtension ? name->substr(0, dot) : *name;
-    const std::string extension = hasExtension ? name->substr(dot) : std::string();
+    const core::NameParts parts = core::SplitName(*name);
     // The numbers below the last one given for this name were taken then, and still are.
     int& n = m_nextNumber.try_emplace(*name, 2).first->second;
     for (;; ++n) {
-        std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+        std::string candidate = parts.stem + " (" + std::to_string(n) + ")" + parts.extension;
         if (m_taken.insert(candidate).second) {
             ++n;
             return candidate;
