@@ -1,5 +1,7 @@
 #include "browser/headless_page.h"
 
+#include "browser/page_request_watch.h"
+
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -9,6 +11,10 @@ namespace pg::browser {
 HeadlessPage::HeadlessPage() : m_view(new PageView(&m_parent)) {
     m_view->resize(1024, 768);
     m_view->setEvents({{}, {}, [this](bool ok) { loaded(ok); }});
+}
+
+void HeadlessPage::watchPageRequests(std::function<void(const std::string& address)> asked) {
+    m_view->page()->setUrlRequestInterceptor(new PageRequestWatch(std::move(asked), m_view));
 }
 
 void HeadlessPage::load(const std::string& address, std::function<void(bool loaded)> done) {

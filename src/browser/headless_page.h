@@ -28,6 +28,9 @@ public:
     // The links of the loaded document and its type, for a crawl; `done` is called from the
     // event loop unless the page goes first.
     void readLinks(std::function<void(const PageLinks&)> done);
+    // `asked` hears of each request for a page's own document (a redirect's too), before it
+    // leaves, on the window's thread.
+    void watchPageRequests(std::function<void(const std::string& address)> asked);
 
 private:
     void loaded(bool ok);

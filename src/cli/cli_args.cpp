@@ -5,6 +5,7 @@
 #include "core/typed_address.h"
 #include "core/url_scheme.h"
 #include "crawl/frontier.h"
+#include "crawl/shared_crawl_queue.h"
 #include "platform/url_check.h"
 
 #include <algorithm>
@@ -261,6 +262,41 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     return Request{request};
 }
 
+// --queue redis://… and --crawl-name NAME, which only a queue takes.
+std::optional<UsageError> ReadQueue(const Words& words,
+                                    std::optional<platform::RedisAddress>& queue,
+                                    std::optional<std::string>& name) {
+    if (const auto text = Option(words, "--queue")) {
+        try {
+            queue = platform::ParseRedisAddress(*text);
+        } catch (const platform::RedisAddressError& e) {
+            return UsageError{e.what()};
+        }
+    }
+    name = Option(words, "--crawl-name");
+    if (name && !queue)
+        return UsageError{"--crawl-name names a crawl in a queue: give --queue with it"};
+    if (name && !crawl::IsCrawlName(*name))
+        return UsageError{"--crawl-name takes 1 to 64 letters, digits, '.', '_' or '-'"};
+    return std::nullopt;
+}
+
+std::variant<Request, UsageError> ParseCrawlStatus(const std::vector<std::string>& args) {
+    auto split = SplitWords(args, 1, {"--queue", "--crawl-name"}, 0, {"--json"});
+    if (auto* error = std::get_if<UsageError>(&split))
+        return *error;
+    const Words& words = std::get<Words>(split);
+    CrawlStatusRequest request;
+    std::optional<platform::RedisAddress> queue;
+    if (auto error = ReadQueue(words, queue, request.crawlName))
+        return *error;
+    if (!queue)
+        return UsageError{"crawl-status needs --queue redis://HOST[:PORT]", "crawl-status"};
+    request.queue = *queue;
+    request.json = words.flags.count("--json") > 0;
+    return Request{request};
+}
+
 std::variant<Request, UsageError> ParseCrawl(const std::vector<std::string>& args) {
     const auto& kinds = ExtractKinds();
     const auto kind = args.size() < 2 ? std::nullopt : KindNamed(kinds, args[1]);
@@ -268,7 +304,8 @@ std::variant<Request, UsageError> ParseCrawl(const std::vector<std::string>& arg
         return KindError("crawl", "pictures, flash, other or css", args);
     auto split = SplitWords(args, 2,
                             {"--depth", "--scope", "--folder", "--max-pages", "--delay", "--jobs",
-                             "--state", "--timeout", "--cookies", "--name", "--folders"},
+                             "--state", "--timeout", "--cookies", "--name", "--folders", "--input",
+                             "--queue", "--crawl-name"},
                             std::numeric_limits<size_t>::max(),
                             {"--save", "--json", "--follow-all", "--verbose", "--scroll"});
     if (auto* error = std::get_if<UsageError>(&split))
@@ -282,8 +319,15 @@ std::variant<Request, UsageError> ParseCrawl(const std::vector<std::string>& arg
     crawl.followAll = words.flags.count("--follow-all") > 0;
     crawl.save = words.flags.count("--save") > 0;
     crawl.state = Option(words, "--state");
-    if (request.urls.empty())
+    request.input = Option(words, "--input");
+    if (request.urls.empty() && !request.input)
         return UsageError{"crawl needs a URL"};
+    if (request.input && request.input->empty())
+        return UsageError{"--input needs a file, or - for standard input"};
+    if (auto error = ReadQueue(words, crawl.queue, crawl.crawlName))
+        return *error;
+    if (crawl.queue && crawl.state)
+        return UsageError{"--queue and --state both keep a crawl's state: give one"};
     for (const auto& url : request.urls) {
         if (const auto refused = RefusedAddress(url))
             return UsageError{*refused};
@@ -417,6 +461,8 @@ std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>&
         return ParseLinks(args);
     if (args[0] == "crawl")
         return ParseCrawl(args);
+    if (args[0] == "crawl-status")
+        return ParseCrawlStatus(args);
     if (args[0] == "robots")
         return ParseRobots(args);
     return UsageError{"unknown command: " + args[0]};

@@ -6,6 +6,7 @@
 #include "crawl/crawl_address.h"
 #include "details/picture_choice.h"
 #include "platform/cookie_jar.h"
+#include "platform/redis_client.h"
 #include "save/saving_rules.h"
 
 #include <optional>
@@ -44,6 +45,10 @@ struct CrawlOptions {
     std::optional<std::string> state; // the journal to resume from and add to
     bool followAll = false;           // logout-looking links too
     bool save = false;                // each item found is saved into the folder
+    // --queue: the Redis server whose queue workers on several machines share; the password
+    // may come from REDISCLI_AUTH, filled in before the run.
+    std::optional<platform::RedisAddress> queue;
+    std::optional<std::string> crawlName; // --crawl-name; else one made of the start pages
 };
 
 struct ExtractRequest {
@@ -107,6 +112,13 @@ struct HelpRequest {
 
 struct VersionRequest {};
 
+// `crawl-status`: where a crawl shared in a queue stands.
+struct CrawlStatusRequest {
+    platform::RedisAddress queue;
+    std::optional<std::string> crawlName; // the only crawl in the queue when absent
+    bool json = false;
+};
+
 // What went wrong with the words given; the caller prints the usage text: of `command` alone
 // when the words named one, else of every command.
 struct UsageError {
@@ -115,7 +127,7 @@ struct UsageError {
 };
 
 using Request = std::variant<ResolveRequest, ScanRequest, ExtractRequest, LinksRequest,
-                             RobotsRequest, HelpRequest, VersionRequest>;
+                             RobotsRequest, HelpRequest, VersionRequest, CrawlStatusRequest>;
 
 std::variant<Request, UsageError> ParseArguments(const std::vector<std::string>& args);
 

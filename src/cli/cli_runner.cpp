@@ -4,7 +4,10 @@
 #include "cli/json_lines.h"
 #include "cli/print_lines.h"
 #include "core/text.h"
+#include "core/typed_address.h"
+#include "crawl/crawl_address.h"
 #include "crawl/robots.h"
+#include "crawl/shared_crawl_queue.h"
 #include "extract/link_collector.h"
 #include "extract/page_lists.h"
 #include "extract/scanners.h"
@@ -14,11 +17,13 @@
 #include "platform/url_check.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace pg::cli {
@@ -152,7 +157,11 @@ size_t AddInputPages(ExtractRequest& request, std::istream& in, std::ostream& er
         *request.input == "-" ? std::nullopt : std::optional(*request.input);
     size_t refused = 0;
     for (auto& line : ListedLines(ReadAll(file, in))) {
-        if (const auto reason = RefusedAddress(line)) {
+        auto reason = RefusedAddress(line);
+        if (!reason && request.crawl &&
+            !crawl::NormaliseCrawlAddress(core::NormaliseTypedAddress(line).address))
+            reason = "crawl follows http and https pages only: " + line;
+        if (reason) {
             err << "pagegleaner-cli: " << TerminalText(*reason) << '\n';
             ++refused;
             continue;
@@ -162,11 +171,68 @@ size_t AddInputPages(ExtractRequest& request, std::istream& in, std::ostream& er
     return refused;
 }
 
+// The password of a queue's server from REDISCLI_AUTH, as redis-cli takes it, where the
+// address gives none.
+void AddQueuePassword(std::optional<platform::RedisAddress>& queue) {
+    const char* password = std::getenv("REDISCLI_AUTH");
+    if (queue && !queue->password && password && *password)
+        queue->password = password;
+}
+
+int RunCrawlStatus(CrawlStatusRequest request, std::ostream& out, std::ostream& err) {
+    std::optional<platform::RedisAddress> queue = request.queue;
+    AddQueuePassword(queue);
+    const auto complain = [&](const std::string& message, int code) {
+        err << "pagegleaner-cli: " << TerminalText(message) << '\n';
+        return code;
+    };
+    try {
+        platform::RedisClient client(*queue);
+        std::string name;
+        if (request.crawlName) {
+            name = *request.crawlName;
+        } else {
+            const auto names = crawl::CrawlNames(client);
+            if (names.empty())
+                return complain("no crawl in the queue at " + queue->shown(), kCannotRead);
+            if (names.size() > 1) {
+                std::string list;
+                for (const auto& each : names)
+                    list += (list.empty() ? "" : ", ") + each;
+                return complain(
+                    "the queue holds several crawls; name one with --crawl-name: " + list, kBadUse);
+            }
+            name = names.front();
+        }
+        const crawl::CrawlCounts counts = crawl::SharedCrawlCounts(client, name);
+        const std::pair<const char*, size_t> fields[] = {
+            {"queued", counts.queued},  {"running", counts.running}, {"done", counts.done},
+            {"failed", counts.failed},  {"items", counts.items},     {"saved", counts.saved},
+            {"workers", counts.workers}};
+        if (request.json) {
+            nlohmann::ordered_json line;
+            for (const auto& [key, value] : fields)
+                line[key] = value;
+            out << line.dump() << '\n';
+        } else {
+            for (const auto& [key, value] : fields)
+                out << key << ": " << value << '\n';
+        }
+    } catch (const platform::RedisError& error) {
+        return complain(error.what(), kCannotRead);
+    } catch (const crawl::QueueError& error) {
+        return complain(error.what(), kCannotRead);
+    }
+    return kSucceeded;
+}
+
 // Runs the extraction of every page. Pages left out count as failed ones do.
 int RunExtract(ExtractRequest request, std::istream& in, std::ostream& out, std::ostream& err,
                const ExtractRunner& extract) {
     if (request.cookieFile)
         request.cookies = ReadCookieFile(*request.cookieFile);
+    if (request.crawl)
+        AddQueuePassword(request.crawl->queue);
     const size_t refused = AddInputPages(request, in, err);
     if (request.urls.empty()) {
         err << "pagegleaner-cli: no page to extract from\n";
@@ -207,6 +273,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             RunLinks(*links, in, out);
         } else if (const auto* robots = std::get_if<RobotsRequest>(&request)) {
             RunRobots(*robots, in, out);
+        } else if (const auto* status = std::get_if<CrawlStatusRequest>(&request)) {
+            return RunCrawlStatus(*status, out, err);
         } else if (extract) {
             return RunExtract(std::get<ExtractRequest>(request), in, out, err, extract);
         } else {

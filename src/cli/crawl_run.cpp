@@ -9,6 +9,7 @@
 #include "core/save_name.h"
 #include "core/typed_address.h"
 #include "crawl/crawl_address.h"
+#include "crawl/shared_crawl_queue.h"
 #include "extract/page_address.h"
 #include "platform/app_paths.h"
 #include "platform/file_io.h"
@@ -32,19 +33,26 @@ std::chrono::milliseconds DelayFor(const CrawlOptions& options, const std::strin
     return std::chrono::milliseconds(platform::IsLoopbackHost(host) ? 0 : 500);
 }
 
-// `crawlDelays`: by host, what robots.txt files ask for; read when a page is taken.
-crawl::CrawlLimits LimitsOf(const CrawlOptions& options,
-                            const std::map<std::string, std::chrono::milliseconds>& crawlDelays) {
+crawl::CrawlLimits LimitsOf(const CrawlOptions& options) {
     crawl::CrawlLimits limits;
     limits.maxDepth = options.depth;
     limits.maxPages = options.maxPages;
     limits.pagesPerHost = 2;
-    limits.delay = [options, &crawlDelays](const std::string& host) {
-        const auto asked = crawlDelays.find(host);
-        const auto delay = DelayFor(options, host);
-        return asked == crawlDelays.end() ? delay : std::max(delay, asked->second);
-    };
+    limits.delay = [options](const std::string& host) { return DelayFor(options, host); };
     return limits;
+}
+
+// What robots.txt said, as workers share it.
+crawl::RobotsRules RulesOf(const crawl::RobotsAnswer& answer) {
+    switch (answer.kind) {
+    case crawl::RobotsAnswer::Kind::AllowAll:
+        return crawl::RobotsRules::AllowAll();
+    case crawl::RobotsAnswer::Kind::DisallowAll:
+        return crawl::RobotsRules::DisallowAll();
+    case crawl::RobotsAnswer::Kind::File:
+        break;
+    }
+    return crawl::RobotsRules::Parse(answer.text, kProductToken);
 }
 
 } // namespace
@@ -53,8 +61,12 @@ CrawlRun::CrawlRun(const ExtractRequest& request, SaveTarget target, std::ostrea
                    std::ostream& err, bool showProgress)
     : m_request(request), m_options(*request.crawl), m_out(out), m_err(err),
       m_showProgress(showProgress), m_target(std::move(target)),
-      m_frontier(LimitsOf(*request.crawl, m_crawlDelays)),
       m_http(browser::BrowserRequestIdentity()) {
+    if (!m_options.queue) {
+        auto local = std::make_unique<crawl::LocalCrawlQueue>(LimitsOf(m_options));
+        m_local = local.get();
+        m_queue = std::move(local);
+    }
     for (const auto& url : request.urls) {
         if (auto start = crawl::NormaliseCrawlAddress(core::NormaliseTypedAddress(url).address))
             m_starts.push_back(*start);
@@ -62,6 +74,7 @@ CrawlRun::CrawlRun(const ExtractRequest& request, SaveTarget target, std::ostrea
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer); // never before a host's pause is over
     QObject::connect(&m_wake, &QTimer::timeout, &m_context, [this] { pump(); });
+    QObject::connect(&m_renewal, &QTimer::timeout, &m_context, [this] { renewLeases(); });
 }
 
 CrawlRun::~CrawlRun() {
@@ -78,6 +91,8 @@ CrawlRun::~CrawlRun() {
 void CrawlRun::start() {
     if (!platform::IsWritableFolder(platform::EnsureFolder(m_target.folder)))
         return stop(kCannotRead, "cannot write into the folder " + m_target.folder);
+    if (!openQueue())
+        return;
     try {
         resume();
     } catch (const crawl::JournalError& error) {
@@ -87,12 +102,73 @@ void CrawlRun::start() {
     m_slots = MakeSlots<Slot>(PagesAtOnce(m_request.jobs), m_request.timeoutSeconds, &m_context,
                               [this](Slot& slot) { timedOut(slot); });
     // A busy page is loaded again by its view; meanwhile no other page of its host starts.
-    for (auto& slot : m_slots)
+    for (auto& slot : m_slots) {
         slot->page.view().setBusyWaits([this](const std::string& address, auto wait) {
-            m_frontier.holdHost(platform::UrlHost(address), crawl::CrawlClock::now() + wait);
+            asking([&] {
+                m_queue->holdHost(platform::UrlHost(address), crawl::CrawlClock::now() + wait);
+            });
         });
+        // The pause before the host's next page runs from the moment this one is asked for,
+        // not from when it was taken: that is what its server sees.
+        Slot* self = slot.get();
+        slot->page.watchPageRequests([this, self](const std::string&) {
+            if (!self->crawled || self->asked)
+                return;
+            self->asked = true;
+            asking([&] { m_queue->started(*self->crawled); });
+        });
+    }
+    if (const auto every = m_queue->renewEvery())
+        m_renewal.start(static_cast<int>(every->count()));
     savePending();
     pump();
+}
+
+bool CrawlRun::openQueue() {
+    if (!m_options.queue)
+        return true;
+    crawl::SharedCrawlSettings settings;
+    settings.name = m_options.crawlName
+                        ? *m_options.crawlName
+                        : crawl::DefaultCrawlName(ExtractKindName(m_request.kind), m_starts);
+    settings.worker = crawl::NewWorkerName();
+    settings.limits = LimitsOf(m_options);
+    // A page runs for its time limit at the most; the lease gives it half a minute more.
+    settings.lease = std::chrono::seconds(m_request.timeoutSeconds + 30);
+    try {
+        m_redis = std::make_unique<platform::RedisClient>(*m_options.queue);
+        m_queue = std::make_unique<crawl::SharedCrawlQueue>(*m_redis, settings);
+    } catch (const platform::RedisError& error) {
+        stop(kCannotRead, error.what());
+        return false;
+    } catch (const crawl::QueueError& error) {
+        stop(kCannotRead, error.what());
+        return false;
+    }
+    return true;
+}
+
+template <class Work> void CrawlRun::asking(Work work) {
+    if (m_finished)
+        return;
+    try {
+        work();
+    } catch (const crawl::QueueError& error) {
+        stop(kCannotRead, error.what());
+    }
+}
+
+std::vector<crawl::CrawlPage> CrawlRun::heldPages() const {
+    std::vector<crawl::CrawlPage> pages = m_waitingForRobots;
+    for (const auto& slot : m_slots) {
+        if (slot->crawled)
+            pages.push_back(*slot->crawled);
+    }
+    return pages;
+}
+
+void CrawlRun::renewLeases() {
+    asking([&] { m_queue->renew(heldPages()); });
 }
 
 // The journal's pages and items, then the start pages, which a resumed crawl has already.
@@ -103,11 +179,11 @@ void CrawlRun::resume() {
         for (const auto& bad : before.badLines)
             complain(*m_options.state, bad + "; passed over");
         for (const auto& page : before.done)
-            m_frontier.markDone(page);
+            m_local->markDone(page);
         for (const auto& page : before.queued)
-            m_frontier.offer(page);
+            m_local->offer(page);
         for (const auto& item : before.items) {
-            if (!m_items.insert(item.address).second)
+            if (m_local->firstFound(item.page, {item.address}).items.empty())
                 continue;
             const core::PageNaming page{item.title, item.page};
             auto name = nameOf(item.address, page); // taken by the earlier run
@@ -125,11 +201,21 @@ void CrawlRun::resume() {
 }
 
 void CrawlRun::queue(const crawl::CrawlPage& page) {
-    if (m_frontier.offer(page) && m_journal && !m_journal->queued(page))
+    if (m_queue->offer(page) && m_journal && !m_journal->queued(page))
         complain(page.address, "too long to keep in the crawl state; not resumed");
 }
 
 void CrawlRun::stop(int code, const std::string& reason) {
+    if (m_finished)
+        return;
+    // Pages of a shared crawl go back at once, for the other workers to take.
+    if (m_redis && m_queue) {
+        try {
+            m_queue->handBack(heldPages());
+        } catch (const crawl::QueueError&) {
+            // Lost with the queue: their leases run out instead.
+        }
+    }
     for (auto& slot : m_slots) {
         if (slot->run)
             slot->run->stop();
@@ -144,55 +230,68 @@ void CrawlRun::stop(int code, const std::string& reason) {
 void CrawlRun::pump() {
     if (m_finished)
         return;
-    for (auto& slot : m_slots) {
-        if (slot->crawled)
-            continue;
-        std::optional<crawl::CrawlPage> page;
-        // Pages whose host's robots.txt has come go first.
-        for (auto it = m_waitingForRobots.begin(); it != m_waitingForRobots.end(); ++it) {
-            if (m_robots.count(platform::UrlOrigin(it->address)) > 0) {
-                page = *it;
-                m_waitingForRobots.erase(it);
-                break;
+    bool over = false;
+    std::optional<crawl::CrawlClock::time_point> askAgainAt;
+    try {
+        for (auto& slot : m_slots) {
+            if (slot->crawled)
+                continue;
+            std::optional<crawl::CrawlPage> page;
+            // Pages whose host's robots.txt has come go first.
+            for (auto it = m_waitingForRobots.begin(); it != m_waitingForRobots.end(); ++it) {
+                if (m_robots.count(platform::UrlOrigin(it->address)) > 0) {
+                    page = *it;
+                    m_waitingForRobots.erase(it);
+                    break;
+                }
             }
-        }
-        while (!page) {
-            page = m_frontier.take(crawl::CrawlClock::now());
+            while (!page) {
+                crawl::TakeResult taken = m_queue->take(crawl::CrawlClock::now());
+                for (const auto& abandoned : taken.abandoned) {
+                    complain(abandoned, "the workers running it stopped answering; given up");
+                    ++m_failed;
+                }
+                if (!taken.page) {
+                    over = taken.over;
+                    askAgainAt = taken.askAgainAt;
+                    break;
+                }
+                page = std::move(taken.page);
+                const std::string origin = platform::UrlOrigin(page->address);
+                if (m_robots.count(origin) == 0) {
+                    m_waitingForRobots.push_back(*page);
+                    fetchRobots(origin);
+                    page.reset();
+                }
+            }
             if (!page)
                 break;
-            const std::string origin = platform::UrlOrigin(page->address);
-            if (m_robots.count(origin) == 0) {
-                m_waitingForRobots.push_back(*page);
-                fetchRobots(origin);
-                page.reset();
+            if (!allowedByRobots(*page)) {
+                // Never fetched: robots.txt keeps it out.
+                m_queue->finished(*page, false);
+                if (m_journal)
+                    m_journal->done(page->address);
+                continue;
             }
+            startPage(*slot, *page);
         }
-        if (!page)
-            break;
-        if (!allowedByRobots(*page)) {
-            // Never fetched: robots.txt keeps it out.
-            m_frontier.finished(*page);
-            if (m_journal)
-                m_journal->done(page->address);
-            continue;
-        }
-        startPage(*slot, *page);
+    } catch (const crawl::QueueError& error) {
+        return stop(kCannotRead, error.what());
     }
     drawProgress();
     const bool busy =
         std::any_of(m_slots.begin(), m_slots.end(), [](const auto& s) { return s->crawled; });
-    if (!busy && m_pending.empty() && m_waitingForRobots.empty() && m_frontier.over())
+    if (!busy && m_pending.empty() && m_waitingForRobots.empty() && over)
         return finish(m_loaded == 0 && m_failed > 0      ? kCannotRead
                       : m_failed > 0 || m_someSaveFailed ? kSomeItemsFailed
                                                          : kSucceeded);
     // With every slot busy, the next chance comes when a page ends, which pumps again; else
-    // when the next host's pause runs out. Nothing else can change the answer.
-    const bool slotFree =
-        std::any_of(m_slots.begin(), m_slots.end(), [](const auto& s) { return !s->crawled; });
+    // when the queue said to ask again: a host's pause is over or, in a shared crawl, another
+    // worker may have queued more.
     m_wake.stop();
-    if (const auto at = slotFree ? m_frontier.nextStart() : std::nullopt) {
+    if (askAgainAt) {
         const auto wait =
-            std::chrono::ceil<std::chrono::milliseconds>(*at - crawl::CrawlClock::now());
+            std::chrono::ceil<std::chrono::milliseconds>(*askAgainAt - crawl::CrawlClock::now());
         m_wake.start(std::max<int>(1, static_cast<int>(wait.count())));
     }
 }
@@ -209,23 +308,45 @@ void CrawlRun::fetchRobots(const std::string& origin) {
     policy.connectTimeoutMs = std::min(policy.connectTimeoutMs, policy.deadlineMs);
     const core::Post post = platform::PostTo(&m_context);
     job->start([this, origin, url = origin + "/robots.txt", policy, post](std::stop_token stop) {
-        crawl::RobotsRules rules = crawl::RobotsRules::AllowAll();
+        crawl::RobotsAnswer answer;
         bool unavailable = false;
         try {
-            rules = crawl::RobotsRules::Parse(
-                m_http.probe(url, policy, crawl::RobotsRules::kMaxBytes, stop).head, kProductToken);
-        } catch (const platform::FetchError& error) {
-            // No file (400 to 499) allows all; a file that cannot be had forbids all.
-            const bool missing = error.cause == platform::FetchFailure::HttpStatus &&
-                                 error.status >= 400 && error.status < 500;
-            if (!missing) {
-                rules = crawl::RobotsRules::DisallowAll();
-                unavailable = true;
+            // Read once for the whole crawl: by the worker that claims it, while the others
+            // wait for what it keeps.
+            std::optional<crawl::RobotsAnswer> known;
+            while (!(known = m_queue->knownRobots(origin)) && !m_queue->claimRobots(origin)) {
+                if (stop.stop_requested())
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
+            if (known) {
+                answer = *known;
+            } else {
+                try {
+                    answer.kind = crawl::RobotsAnswer::Kind::File;
+                    answer.text =
+                        m_http.probe(url, policy, crawl::RobotsRules::kMaxBytes, stop).head;
+                } catch (const platform::FetchError& error) {
+                    if (error.cause == platform::FetchFailure::Cancelled)
+                        return;
+                    // No file (400 to 499) allows all; a file that cannot be had forbids all.
+                    const bool missing = error.cause == platform::FetchFailure::HttpStatus &&
+                                         error.status >= 400 && error.status < 500;
+                    answer.kind = missing ? crawl::RobotsAnswer::Kind::AllowAll
+                                          : crawl::RobotsAnswer::Kind::DisallowAll;
+                    unavailable = !missing;
+                }
+                m_queue->keepRobots(origin, answer);
+            }
+        } catch (const crawl::QueueError& error) {
+            post([this, message = std::string(error.what())] { this->stop(kCannotRead, message); });
+            return;
         }
-        post([this, origin, rules, unavailable] {
-            if (const auto delay = rules.crawlDelay())
-                m_crawlDelays[platform::UrlHost(origin)] = *delay;
+        post([this, origin, rules = RulesOf(answer), unavailable] {
+            asking([&] {
+                if (const auto delay = rules.crawlDelay())
+                    m_queue->slowHost(platform::UrlHost(origin), *delay);
+            });
             m_robots.emplace(origin, rules);
             if (unavailable)
                 complain(origin + "/robots.txt",
@@ -242,6 +363,7 @@ bool CrawlRun::allowedByRobots(const crawl::CrawlPage& page) const {
 
 void CrawlRun::startPage(Slot& slot, const crawl::CrawlPage& page) {
     slot.crawled = page;
+    slot.asked = false;
     Slot* self = &slot;
     PagePlan plan;
     plan.kind = m_request.kind;
@@ -253,7 +375,7 @@ void CrawlRun::startPage(Slot& slot, const crawl::CrawlPage& page) {
     };
     slot.run = std::make_unique<PageRun>(
         page.address, std::move(plan), slot.page, m_http,
-        [this, self](const PageResult& result) { pageDone(*self, result); });
+        [this, self](const PageResult& result) { asking([&] { pageDone(*self, result); }); });
     slot.deadline.start();
     slot.run->start();
 }
@@ -300,22 +422,16 @@ bool CrawlRun::inScope(const std::string& address) const {
     });
 }
 
-// The items no page before listed, printed and noted.
+// The items no page before listed, printed and noted. Throws QueueError.
 std::vector<std::string> CrawlRun::newItems(const core::PageNaming& naming,
                                             const std::vector<std::string>& items) {
-    std::vector<std::string> fresh;
-    for (const auto& item : items) {
-        if (m_items.size() >= kMaxItems) {
-            if (!m_itemsCapped)
-                complain({}, "more than " + std::to_string(kMaxItems) +
-                                 " items: the others are left out");
-            m_itemsCapped = true;
-            break;
-        }
-        if (!m_items.insert(item).second)
-            continue;
+    auto [fresh, capped] = m_queue->firstFound(naming.address, items);
+    if (capped && !m_itemsCapped)
+        complain({}, "more than " + std::to_string(crawl::kMaxCrawlItems) +
+                         " items: the others are left out");
+    m_itemsCapped = m_itemsCapped || capped;
+    for (const auto& item : fresh) {
         ++m_found;
-        fresh.push_back(item);
         if (m_journal && !m_journal->item({item, naming.address, naming.title}))
             complain(item, "too long to keep in the crawl state; not resumed");
         if (!m_options.save)
@@ -357,8 +473,13 @@ void CrawlRun::saveItems(Slot& slot, std::vector<std::string> items, const core:
 std::optional<std::string> CrawlRun::nameOf(const std::string& item, const core::PageNaming& page) {
     const std::string subfolder = save::Subfolder(m_request.folders, page);
     auto namer = m_names.find(subfolder);
-    if (namer == m_names.end())
+    if (namer == m_names.end()) {
         namer = m_names.emplace(subfolder, save::BatchNamer(m_request.nameTemplate, m_date)).first;
+        // Workers sharing one folder never give two items one name.
+        namer->second.takeNamesWith([this, subfolder](const std::string& name) {
+            return m_queue->claimName(subfolder, name);
+        });
+    }
     return namer->second.name(item, page);
 }
 
@@ -397,21 +518,24 @@ void CrawlRun::savePending() {
 
 bool CrawlRun::recordOutcomes(const std::vector<save::SaveOutcome>& outcomes) {
     bool failed = false;
+    size_t saved = 0;
     for (const auto& outcome : outcomes) {
         failed = failed || outcome.kind == save::SaveOutcome::Kind::Failed;
         m_someSaveFailed = m_someSaveFailed || failed;
-        m_saved += outcome.kind == save::SaveOutcome::Kind::Saved;
+        saved += outcome.kind == save::SaveOutcome::Kind::Saved;
         print(OutcomeText(outcome, m_request.json));
         // A save cut short by a stop is done again when the crawl goes on.
         if (m_journal && outcome.cause != platform::FetchFailure::Cancelled)
             m_journal->saved({outcome.address, StatusName(outcome.kind), outcome.reason});
     }
+    m_saved += saved;
+    asking([&] { m_queue->countSaved(saved); });
     return failed;
 }
 
 void CrawlRun::endPage(Slot& slot, bool failed) {
     const crawl::CrawlPage page = *slot.crawled;
-    m_frontier.finished(page);
+    asking([&] { m_queue->finished(page, failed); });
     if (m_journal)
         m_journal->done(page.address);
     (failed ? m_failed : m_loaded) += 1;
@@ -451,8 +575,14 @@ void CrawlRun::complain(const std::string& page, const std::string& message) {
 void CrawlRun::drawProgress() {
     if (!m_showProgress || m_finished)
         return;
-    std::string text = "pages done: " + std::to_string(m_frontier.done()) +
-                       ", queued: " + std::to_string(m_frontier.queued()) +
+    crawl::CrawlCounts counts;
+    try {
+        counts = m_queue->counts();
+    } catch (const crawl::QueueError&) {
+        return; // told when the crawl stops for it
+    }
+    std::string text = "pages done: " + std::to_string(counts.done) +
+                       ", queued: " + std::to_string(counts.queued) +
                        ", items found: " + std::to_string(m_found);
     if (m_options.save)
         text += ", saved: " + std::to_string(m_saved);

@@ -4,7 +4,8 @@
 // asked, each page once, run in the browser engine as the window runs a page. Each item is
 // printed (and saved, with --save) once over the whole crawl, named by the first page that
 // listed it. Polite: robots.txt is obeyed, at most two pages of one host run at once, with
-// a pause between them. With --state, a journal lets a stopped crawl go on where it stopped.
+// a pause between them. With --state, a journal lets a stopped crawl go on where it stopped;
+// with --queue, workers on several machines share the crawl's record in Redis.
 
 #include "browser/cookie_mirror.h"
 #include "browser/headless_page.h"
@@ -15,9 +16,10 @@
 #include "core/clock.h"
 #include "core/name_template.h"
 #include "crawl/crawl_journal.h"
-#include "crawl/frontier.h"
+#include "crawl/crawl_queue.h"
 #include "crawl/robots.h"
 #include "platform/http_client.h"
+#include "platform/redis_client.h"
 #include "save/batch_saver.h"
 #include "save/saving_rules.h"
 
@@ -54,11 +56,16 @@ private:
         browser::HeadlessPage page;
         std::unique_ptr<PageRun> run;
         std::optional<crawl::CrawlPage> crawled;
+        bool asked = false; // its document was asked of the server
         QTimer deadline;
         core::BackgroundJob save;
     };
 
+    // Connects to the shared queue, when there is one; false when the crawl cannot go on.
+    bool openQueue();
     void pump();
+    // Runs work that asks the queue; a queue lost for good stops the crawl.
+    template <class Work> void asking(Work work);
     void startPage(Slot& slot, const crawl::CrawlPage& page);
     void pageDone(Slot& slot, const PageResult& result);
     void follow(const crawl::CrawlPage& from, const std::vector<browser::PageLink>& links);
@@ -82,6 +89,9 @@ private:
     void fetchRobots(const std::string& origin);
     bool allowedByRobots(const crawl::CrawlPage& page) const;
     void resume();
+    // The pages this worker holds: running, or waiting for robots.txt.
+    std::vector<crawl::CrawlPage> heldPages() const;
+    void renewLeases();
     void queue(const crawl::CrawlPage& page);
     void print(const std::string& line);
     void complain(const std::string& page, const std::string& message);
@@ -95,14 +105,12 @@ private:
     std::ostream& m_err;
     bool m_showProgress;
     SaveTarget m_target;
-    std::vector<std::string> m_starts; // normalised
-    // The Crawl-delay each host's robots.txt asks for, where it is longer than --delay.
-    std::map<std::string, std::chrono::milliseconds> m_crawlDelays;
-    crawl::CrawlFrontier m_frontier;
+    std::vector<std::string> m_starts;              // normalised
+    std::unique_ptr<platform::RedisClient> m_redis; // with --queue
+    // The crawl's record: this process's own, or shared through m_redis.
+    std::unique_ptr<crawl::CrawlQueue> m_queue;
+    crawl::LocalCrawlQueue* m_local = nullptr; // m_queue, when it is this process's own
     std::unique_ptr<crawl::CrawlJournal> m_journal;
-    // Items noted over the whole crawl at the most, so their set and the journal stay bounded.
-    static constexpr size_t kMaxItems = 1'000'000;
-    std::set<std::string> m_items;
     bool m_itemsCapped = false;
     // Of the items, over the whole crawl, by subfolder ("" for the folder itself).
     std::map<std::string, save::BatchNamer> m_names;
@@ -118,7 +126,8 @@ private:
     std::map<std::string, crawl::RobotsRules> m_robots; // by origin, once known
     std::map<std::string, std::unique_ptr<core::BackgroundJob>> m_robotsJobs;
     std::vector<crawl::CrawlPage> m_waitingForRobots;
-    QTimer m_wake; // for the next page whose host's pause is over
+    QTimer m_wake;    // for the next page whose host's pause is over
+    QTimer m_renewal; // of the leases on this worker's pages, in a shared crawl
     size_t m_found = 0, m_saved = 0, m_loaded = 0, m_failed = 0;
     bool m_finished = false;
     bool m_someSaveFailed = false;

@@ -61,14 +61,17 @@ std::optional<std::string> BatchNamer::name(const std::string& address, const Pa
     if (!own)
         return std::nullopt;
     auto name = m_template.fill({*own, place, page.title, platform::UrlHost(page.address), m_date});
-    if (!name || m_taken.insert(*name).second)
+    const auto take = [this](const std::string& candidate) {
+        return m_taken.insert(candidate).second && (!m_takeShared || m_takeShared(candidate));
+    };
+    if (!name || take(*name))
         return name;
     const core::NameParts parts = core::SplitName(*name);
     // The numbers below the last one given for this name were taken then, and still are.
     int& n = m_nextNumber.try_emplace(*name, 2).first->second;
     for (;; ++n) {
         std::string candidate = parts.stem + " (" + std::to_string(n) + ")" + parts.extension;
-        if (m_taken.insert(candidate).second) {
+        if (take(candidate)) {
             ++n;
             return candidate;
         }

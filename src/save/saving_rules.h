@@ -5,6 +5,7 @@
 
 #include "core/name_template.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -48,12 +49,19 @@ public:
 
     std::optional<std::string> name(const std::string& address, const PageNaming& page = {});
 
+    // Names others share the folder with must also be taken here: true when the name was
+    // free. Without it, only this namer's own names count.
+    void takeNamesWith(std::function<bool(const std::string& name)> take) {
+        m_takeShared = std::move(take);
+    }
+
 private:
     core::NameTemplate m_template;
     std::string m_date;
     size_t m_count = 0;
     std::set<std::string> m_taken;
     std::map<std::string, int> m_nextNumber; // by name: the first " (n)" left to try
+    std::function<bool(const std::string&)> m_takeShared;
 };
 
 // BatchNames by a namer, the items of one page.

@@ -7,7 +7,8 @@
 
 namespace pg::testing {
 
-TestServer::TestServer(const std::string& folder) : m_server(std::make_unique<httplib::Server>()) {
+TestServer::TestServer(const std::string& folder, std::string host)
+    : m_server(std::make_unique<httplib::Server>()), m_host(std::move(host)) {
     if (!folder.empty())
         m_server->set_mount_point("/", folder);
 }
@@ -19,7 +20,7 @@ TestServer::~TestServer() {
 }
 
 void TestServer::start() {
-    m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_port = m_server->bind_to_any_port(m_host);
     if (m_port <= 0)
         throw std::runtime_error("test server could not bind");
     // The socket already listens, so requests queue until the thread starts accepting.
@@ -30,7 +31,7 @@ void TestServer::start() {
 }
 
 std::string TestServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    return "http://" + m_host + ":" + std::to_string(m_port) + path;
 }
 
 void ServeText(httplib::Server& server, const std::string& path, std::string body,

@@ -12,8 +12,8 @@ namespace pg::testing {
 
 class TestServer {
 public:
-    // Serves the files of `folder` (may be empty) under "/".
-    explicit TestServer(const std::string& folder = "");
+    // Serves the files of `folder` (may be empty) under "/", on `host`: a loopback address.
+    explicit TestServer(const std::string& folder = "", std::string host = "127.0.0.1");
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
@@ -23,12 +23,13 @@ public:
     void start();
 
     int port() const { return m_port; }
-    // "http://127.0.0.1:PORT" followed by path (which starts with "/").
+    // "http://HOST:PORT" followed by path (which starts with "/").
     std::string url(const std::string& path) const;
 
 private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
+    std::string m_host;
     int m_port = 0;
 };
 
