@@ -12,6 +12,7 @@
 #include "crawl/shared_crawl_queue.h"
 #include "extract/page_address.h"
 #include "platform/app_paths.h"
+#include "platform/content_digest.h"
 #include "platform/file_io.h"
 #include "platform/qt_post.h"
 #include "platform/url_check.h"
@@ -450,6 +451,11 @@ void CrawlRun::saveItems(Slot& slot, std::vector<std::string> items, const core:
     for (const auto& item : items)
         names.push_back(nameOf(item, naming));
     save::BatchServices batch = SaveServicesFor(m_http, m_target, m_request.kind, reach);
+    if (m_redis) // bytes another worker saved are not saved again
+        batch.keptElsewhere = [queue = m_queue.get()](const platform::ContentDigest& bytes,
+                                                      const std::string& path) {
+            return queue->keptElsewhere(platform::HexOf(bytes), path);
+        };
     const std::string folder = platform::EnsureFolder(folderOf(naming));
     const core::Post post = platform::PostTo(&m_context);
     Slot* self = &slot;

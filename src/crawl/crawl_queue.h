@@ -83,6 +83,11 @@ public:
                                   const std::vector<std::string>& items) = 0;
     // Takes a file name of a subfolder for this crawl; false when another worker took it.
     virtual bool claimName(const std::string& subfolder, const std::string& name) = 0;
+    // Bytes about to be saved at `path`: the path another worker saved them at, or nothing
+    // when they are now this worker's to keep (at `path`, the last one it gave). Safe to call
+    // from several threads.
+    virtual std::optional<std::string> keptElsewhere(const std::string& digest,
+                                                     const std::string& path) = 0;
     virtual void countSaved(size_t files) = 0;
 
     // robots.txt of an origin: as another worker read it, or nothing. claimRobots() is true
@@ -120,6 +125,9 @@ public:
     std::optional<std::chrono::milliseconds> renewEvery() const override { return std::nullopt; }
     FirstFound firstFound(const std::string& page, const std::vector<std::string>& items) override;
     bool claimName(const std::string&, const std::string&) override { return true; }
+    std::optional<std::string> keptElsewhere(const std::string&, const std::string&) override {
+        return std::nullopt; // the folder's own files are all there is
+    }
     void countSaved(size_t files) override { m_saved += files; }
     std::optional<RobotsAnswer> knownRobots(const std::string&) override { return std::nullopt; }
     bool claimRobots(const std::string&) override { return true; }

@@ -203,6 +203,14 @@ bool SharedCrawlQueue::claimName(const std::string& subfolder, const std::string
     return Whole(command({"SADD", m_prefix + "names:" + subfolder, name})) == 1;
 }
 
+std::optional<std::string> SharedCrawlQueue::keptElsewhere(const std::string& digest,
+                                                           const std::string& path) {
+    const auto reply = script(scripts::kKeep, {m_settings.worker, digest, path});
+    if (reply.isNil())
+        return std::nullopt;
+    return reply.text;
+}
+
 void SharedCrawlQueue::countSaved(size_t files) {
     if (files > 0)
         command({"HINCRBY", m_prefix + "count", "saved", std::to_string(files)});

@@ -53,6 +53,8 @@ public:
     }
     FirstFound firstFound(const std::string& page, const std::vector<std::string>& items) override;
     bool claimName(const std::string& subfolder, const std::string& name) override;
+    std::optional<std::string> keptElsewhere(const std::string& digest,
+                                             const std::string& path) override;
     void countSaved(size_t files) override;
     std::optional<RobotsAnswer> knownRobots(const std::string& origin) override;
     bool claimRobots(const std::string& origin) override;

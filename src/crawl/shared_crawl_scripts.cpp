@@ -8,7 +8,8 @@ namespace pg::crawl::scripts {
 // "worker<TAB>depth<TAB>host"), expiry (addresses by when their lease runs out), tries (by
 // address), count (queued, done, failed, items, saved), items (by item: the page that found
 // it), workers (by when last
-// heard), names:SUBFOLDER (set), robots:ORIGIN and robotslock:ORIGIN.
+// heard), names:SUBFOLDER (set), bytes (by digest: "worker<TAB>path" of the file keeping them),
+// robots:ORIGIN and robotslock:ORIGIN.
 
 #define PG_NOW                                                                                     \
     "local t = redis.call('TIME')\n"                                                               \
@@ -227,6 +228,17 @@ end
 redis.call('HSET', p .. 'count', 'items', known)
 table.insert(result, capped)
 return result
+)lua";
+
+const char* const kKeep = R"lua(
+local p = ARGV[1]
+local held = redis.call('HGET', p .. 'bytes', ARGV[3])
+if held then
+  local owner, path = string.match(held, '^([^\t]*)\t(.*)$')
+  if owner ~= ARGV[2] then return path end
+end
+redis.call('HSET', p .. 'bytes', ARGV[3], ARGV[2] .. '\t' .. ARGV[4])
+return false
 )lua";
 
 const char* const kCounts = PG_NOW R"lua(

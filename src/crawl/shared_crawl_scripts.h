@@ -39,6 +39,10 @@ extern const char* const kSlow;
 // out for the bound.
 extern const char* const kFirstFound;
 
+// ARGV: prefix, worker, digest, path. Bytes about to be kept at path: the path another worker
+// keeps them at, or nothing when they are now this worker's (at this path).
+extern const char* const kKeep;
+
 // ARGV: prefix. {queued, running, done, failed, items, saved, workers of the last minute}.
 extern const char* const kCounts;
 

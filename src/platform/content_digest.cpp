@@ -48,4 +48,11 @@ std::optional<ContentDigest> DigestOfFile(const std::string& path) {
     return stream.digest();
 }
 
+std::string HexOf(const ContentDigest& digest) {
+    char hex[33];
+    std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(digest.high),
+                  static_cast<unsigned long long>(digest.low));
+    return hex;
+}
+
 } // namespace pg::platform

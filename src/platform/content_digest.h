@@ -35,6 +35,9 @@ private:
 
 ContentDigest DigestOf(std::string_view bytes);
 
+// The digest as 32 hexadecimal digits.
+std::string HexOf(const ContentDigest& digest);
+
 // The digest of a file's content; nothing when it cannot be read.
 std::optional<ContentDigest> DigestOfFile(const std::string& path);
 

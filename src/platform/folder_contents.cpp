@@ -73,7 +73,8 @@ bool FolderContents::isFree(const std::string& path) const {
     return !m_given.count(path) && ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
 
-Placement FolderContents::place(const DownloadedBody& body, const std::string& name) {
+Placement FolderContents::place(const DownloadedBody& body, const std::string& name,
+                                const KeptElsewhere& elsewhere) {
     std::lock_guard lock(m_mutex);
     if (!m_listed)
         list();
@@ -90,6 +91,10 @@ Placement FolderContents::place(const DownloadedBody& body, const std::string& n
         if (n > kMaxNumber)
             throw std::runtime_error(m_folder + ": no free name for " + name);
         path = (folder / NumberedName(name, n)).lexically_normal().string();
+    }
+    if (elsewhere) {
+        if (auto other = elsewhere(body.digest, path))
+            return {Placement::Kind::Same, std::move(*other)};
     }
     m_given.insert(path);
     note(body.bytes, path, body.digest);
@@ -119,9 +124,9 @@ void FolderContents::note(long long size, const std::string& path,
 }
 
 Placement PutInFolder(AtomicFile& file, const DownloadedBody& body, FolderContents& folder,
-                      const std::string& name) {
+                      const std::string& name, const KeptElsewhere& elsewhere) {
     for (;;) {
-        Placement placement = folder.place(body, name);
+        Placement placement = folder.place(body, name, elsewhere);
         if (placement.kind == Placement::Kind::Same)
             return placement;
         switch (file.commitAsNew(placement.path)) {

@@ -9,6 +9,7 @@
 #include "platform/content_digest.h"
 #include "platform/file_origin.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -31,9 +32,14 @@ struct DownloadedBody {
 // number, so "a (2).png" goes on as "a (3).png", not "a (2) (2).png".
 std::string NumberedName(std::string_view name, int n);
 
+// Savers that share their files (the workers of one crawl): the path of a file another saver
+// keeps these bytes in already, or nothing, when they are now noted as kept at `path` here.
+using KeptElsewhere =
+    std::function<std::optional<std::string>(const ContentDigest& bytes, const std::string& path)>;
+
 // Where bytes go in a folder.
 struct Placement {
-    // New: `path` is free for them; Same: `path` already holds them.
+    // New: `path` is free for them; Same: `path` already holds them (here, or elsewhere).
     enum class Kind { New, Same };
     Kind kind = Kind::New;
     std::string path;
@@ -48,8 +54,10 @@ public:
     // Where bytes that want the file name `name` go: the file already holding them, or a path
     // under that name (numbered when taken) that no file has and no earlier call gave. A New
     // path is noted as holding the bytes from now on, so a later equal body finds it. Safe to
-    // call from several threads; each call sees the ones before.
-    Placement place(const DownloadedBody& body, const std::string& name);
+    // call from several threads; each call sees the ones before. Bytes the folder lacks are
+    // Same when `elsewhere` names a file that holds them.
+    Placement place(const DownloadedBody& body, const std::string& name,
+                    const KeptElsewhere& elsewhere = {});
 
     // Says that a path place() gave was taken by someone else before the bytes got there: it
     // is no longer thought to hold them, and is never given again.
@@ -79,7 +87,7 @@ class AtomicFile;
 // taken by someone else meanwhile costs a further number. Throws std::runtime_error when the
 // file cannot be put in place.
 Placement PutInFolder(AtomicFile& file, const DownloadedBody& body, FolderContents& folder,
-                      const std::string& name);
+                      const std::string& name, const KeptElsewhere& elsewhere = {});
 
 // Writes bytes as a new file of the folder, as PutInFolder puts them, with where they came
 // from (see MarkOrigin) when that is given.

@@ -95,7 +95,8 @@ SaveOutcome SaveOne(const std::string& address, const std::optional<std::string>
             platform::MarkOrigin(
                 file.stream(),
                 {address, source != services.foundIn.end() ? source->second : std::string()});
-            platform::Placement placement = platform::PutInFolder(file, body, contents, *name);
+            platform::Placement placement =
+                platform::PutInFolder(file, body, contents, *name, services.keptElsewhere);
             if (placement.kind == platform::Placement::Kind::Same) {
                 same = std::move(placement.path);
                 return std::nullopt;

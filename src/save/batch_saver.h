@@ -5,6 +5,7 @@
 // The outcome of every address comes back in list order, so what ends up on disk is what
 // saving them one after another gives.
 
+#include "platform/folder_contents.h"
 #include "platform/http_client.h"
 #include "save/content_check.h"
 
@@ -42,6 +43,9 @@ struct BatchServices {
     std::unordered_map<std::string, std::string> foundIn;
     // What the bytes must be; a download of another kind is not kept (Skipped, with why).
     SavedKind kind = SavedKind::Any;
+    // Savers that share their files (the workers of one crawl): bytes another saver kept are
+    // not written again (Same, naming its file). Called from the worker threads.
+    platform::KeptElsewhere keptElsewhere;
 };
 
 // Saves one address into the folder under its SaveName: a click save. A file is never

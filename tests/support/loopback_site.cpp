@@ -20,9 +20,12 @@ LoopbackSite::LoopbackSite(Shape shape) : m_shape(shape) {
         for (int page = 0; page <= m_shape.pagesPerHost; ++page)
             servePage(*server, host, page);
         // Each host's pictures bytes of their own.
-        server->server().Get(R"(/img/(\w+)\.png)", [host](const httplib::Request& req,
-                                                          httplib::Response& res) {
-            res.set_content(TinyPng() + std::to_string(host) + req.matches[1].str(), "image/png");
+        server->server().Get(R"(/img/(\w+)\.png)", [host,
+                                                    shape = m_shape](const httplib::Request& req,
+                                                                     httplib::Response& res) {
+            const std::string name = req.matches[1].str();
+            const bool alike = shape.oneSharedPicture && name == "shared";
+            res.set_content(TinyPng() + (alike ? "" : std::to_string(host)) + name, "image/png");
         });
         server->start();
         m_servers.push_back(std::move(server));

@@ -24,6 +24,8 @@ public:
         int hosts = 4;
         int pagesPerHost = 8; // besides the index
         std::chrono::milliseconds answerAfter{0};
+        // The shared picture of every host has the same bytes, as a logo copied to each.
+        bool oneSharedPicture = false;
     };
     explicit LoopbackSite(Shape shape);
     ~LoopbackSite();

@@ -37,13 +37,11 @@ protected:
 
     // A worker of the crawl `name`, saving into its own folder.
     std::unique_ptr<ChildProcess> worker(const std::string& name, const std::string& folder,
-                                         std::vector<std::string> options = {}) {
-        std::vector<std::string> args = {"crawl",        "pictures",
-                                         "--input",      home.slashed() + "starts.txt",
-                                         "--queue",      redis.url(),
-                                         "--crawl-name", name,
-                                         "--folder",     home.slashed() + folder,
-                                         "--jobs",       "2"};
+                                         std::vector<std::string> options = {},
+                                         const std::string& starts = "starts.txt") {
+        std::vector<std::string> args = {
+            "crawl",        "pictures", "--input",  home.slashed() + starts, "--queue", redis.url(),
+            "--crawl-name", name,       "--folder", home.slashed() + folder, "--jobs",  "2"};
         args.insert(args.end(), options.begin(), options.end());
         return std::make_unique<ChildProcess>(
             PG_CLI_PROGRAM, args,
@@ -146,6 +144,36 @@ TEST_F(CliSharedCrawlTest, aFinishedCrawlStartedAgainPrintsAndWritesNothing) {
                  !std::filesystem::is_empty(home.slashed() + "again"));
     EXPECT_EQ(site.asked().size(), fetched);
     EXPECT_EQ(nlohmann::json::parse(status("saved"))["saved"], site.pictures().size());
+}
+
+// Bytes one worker saved are not saved again by another, into its own folder: a `same` line
+// names the first worker's file.
+TEST_F(CliSharedCrawlTest, bytesAnyWorkerSavedAreNotWrittenAgain) {
+    // Four hosts with a copy of one logo each; one worker takes two of them, then another
+    // worker of the same crawl the other two, each into its own folder.
+    LoopbackSite logos{{4, 1, std::chrono::milliseconds(0), true}};
+    const auto starts = logos.starts();
+    TempFolder::Write(home.slashed() + "first.txt", starts[0] + "\n" + starts[1] + "\n");
+    TempFolder::Write(home.slashed() + "second.txt", starts[2] + "\n" + starts[3] + "\n");
+    std::vector<std::string> sameLines;
+    size_t savedLogos = 0;
+    for (const std::string list : {"first", "second"}) {
+        auto w = worker("logos", list, {"--save"}, list + ".txt");
+        ASSERT_EQ(w->wait(), 0) << w->err();
+        std::istringstream lines(w->out());
+        for (std::string line; std::getline(lines, line);) {
+            const bool logo = line.find("/img/shared.png") != std::string::npos;
+            savedLogos += logo && line.starts_with("saved\t");
+            if (logo && line.starts_with("same\t"))
+                sameLines.push_back(line);
+        }
+    }
+    // Written once; the other three copies are `same`, naming the first worker's file.
+    EXPECT_EQ(savedLogos, 1u);
+    ASSERT_EQ(sameLines.size(), 3u);
+    for (const auto& line : sameLines)
+        EXPECT_EQ(line.substr(line.rfind('\t') + 1), home.slashed() + "first/shared.png");
+    EXPECT_FALSE(std::filesystem::exists(home.slashed() + "second/shared.png"));
 }
 
 // A worker killed outright holds a page; another takes it when the lease runs out (the page's

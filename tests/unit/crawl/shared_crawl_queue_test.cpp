@@ -86,14 +86,19 @@ TEST_F(SharedCrawlQueueTest, twoPagesOfAHostAtOnceAndThePauseHoldOverAllWorkers)
     for (int n = 1; n <= 3; ++n)
         a->offer({page("busy", n), 0});
     a->offer({page("other", 1), 0});
-    const auto one = a->take(CrawlClock::now()), two = b->take(CrawlClock::now());
-    ASSERT_TRUE(one.page && two.page);
+    const auto one = a->take(CrawlClock::now());
+    ASSERT_TRUE(one.page);
     EXPECT_EQ(one.page->address, page("busy", 1));
-    // The host's next page waits: two of its pages run; another host's goes first.
+    // Until it is asked of its server, a page holds its host: another host's page goes next.
+    const auto two = b->take(CrawlClock::now());
+    ASSERT_TRUE(two.page);
     EXPECT_EQ(two.page->address, page("other", 1));
+    a->started(*one.page);
     const auto three = c->take(CrawlClock::now());
     ASSERT_TRUE(three.page);
     EXPECT_EQ(three.page->address, page("busy", 2));
+    c->started(*three.page);
+    // Two of the host's pages run: its third waits, whichever worker asks.
     EXPECT_FALSE(a->take(CrawlClock::now()).page);
     EXPECT_FALSE(b->finished(*one.page, false)); // a's page, not b's
     EXPECT_TRUE(a->finished(*one.page, false));
