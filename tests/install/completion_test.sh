@@ -27,5 +27,7 @@ offers "--text-only --timeout " pagegleaner-cli extract text http://e.org/ --t
 offers "$work/cookies.txt " pagegleaner-cli save pictures http://e.org/ --cookies "$work/co"
 offers "$work/pics " pagegleaner-cli extract pictures http://e.org/ --folder "$work/p"
 offers "save scan " pagegleaner-cli help s
+offers "crawl crawl-status " pagegleaner-cli cr
+offers "--crawl-name " pagegleaner-cli crawl-status --queue redis://h --cr
 offers "--agent " pagegleaner-cli robots "$work/cookies.txt" http://e.org/ --a
 echo "completion offers what it should"
