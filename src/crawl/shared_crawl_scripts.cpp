@@ -123,8 +123,15 @@ for _, host in ipairs(redis.call('ZRANGEBYSCORE', p .. 'ready', '-inf', now, 'LI
   end
 end
 if busyHost then return waitForOthers() end
+-- Until the next host's pause is over; sooner while pages run, which may free a host held
+-- by a page not yet started, or queue more.
 local first = redis.call('ZRANGE', p .. 'ready', 0, 0, 'WITHSCORES')
-if first[2] then return {'wait', abandoned, math.max(1, tonumber(first[2]) - now)} end
+if first[2] and running == 0 then
+  return {'wait', abandoned, math.max(1, tonumber(first[2]) - now)}
+end
+if first[2] then
+  return {'wait', abandoned, math.max(1, math.min(250, tonumber(first[2]) - now))}
+end
 return waitForOthers()
 )lua";
 

@@ -113,7 +113,12 @@ TEST_F(SharedCrawlQueueTest, twoPagesOfAHostAtOnceAndThePauseHoldOverAllWorkers)
     waitA->offer({page("late", 2), 0});
     const auto late = waitA->take(CrawlClock::now());
     ASSERT_TRUE(late.page);
-    EXPECT_FALSE(waitB->take(CrawlClock::now()).page);
+    const auto beforeStart = CrawlClock::now();
+    const auto held = waitB->take(beforeStart);
+    EXPECT_FALSE(held.page);
+    // Asked again soon, not when the hold would run out: the page may start any moment.
+    ASSERT_TRUE(held.askAgainAt);
+    EXPECT_LE(*held.askAgainAt, beforeStart + 1s);
     waitA->started(*late.page);
     EXPECT_TRUE(waitB->take(CrawlClock::now()).page);
 
@@ -125,10 +130,10 @@ TEST_F(SharedCrawlQueueTest, twoPagesOfAHostAtOnceAndThePauseHoldOverAllWorkers)
     ASSERT_TRUE(slowFirst.page);
     slowA->started(*slowFirst.page);
     const auto now = CrawlClock::now();
-    const auto held = slowB->take(now);
-    EXPECT_FALSE(held.page);
-    ASSERT_TRUE(held.askAgainAt);
-    EXPECT_LE(*held.askAgainAt, now + 60s);
+    const auto paused = slowB->take(now);
+    EXPECT_FALSE(paused.page);
+    ASSERT_TRUE(paused.askAgainAt);
+    EXPECT_LE(*paused.askAgainAt, now + 60s);
 }
 
 TEST_F(SharedCrawlQueueTest, aHostHeldOrSlowedWaitsForEveryWorker) {
