@@ -161,6 +161,13 @@ std::optional<UsageError> ReadShared(const Words& words, ExtractRequest& request
     request.json = words.flags.count("--json") > 0;
     if (request.cookieFile && request.cookieFile->empty())
         return UsageError{"--cookies needs a file"};
+    if (const auto browser = Option(words, "--cookies-from-browser")) {
+        try {
+            request.cookiesFromBrowser = platform::ParseBrowserProfileChoice(*browser);
+        } catch (const platform::BrowserProfileError& e) {
+            return UsageError{e.what()};
+        }
+    }
     if (request.folder && core::TrimView(*request.folder).empty())
         return UsageError{"--folder needs a folder"};
     if (const auto jobs = Option(words, "--jobs")) {
@@ -216,14 +223,14 @@ std::variant<Request, UsageError> ParseExtract(const std::vector<std::string>& a
     std::vector<std::string> flags = {"--text-only", "--verbose", "--json", "--scroll"};
     flags.push_back(saveAll ? "--largest" : "--details");
     auto split =
-        saveAll
-            ? SplitWords(args, 2,
-                         {"--folder", "--timeout", "--cookies", "--min-width", "--min-height",
-                          "--type", "--name", "--folders"},
-                         1, flags)
-            : SplitWords(args, 2,
-                         {"--folder", "--report", "--timeout", "--input", "--cookies", "--jobs"},
-                         std::numeric_limits<size_t>::max(), flags);
+        saveAll ? SplitWords(args, 2,
+                             {"--folder", "--timeout", "--cookies", "--min-width", "--min-height",
+                              "--type", "--name", "--folders", "--cookies-from-browser"},
+                             1, flags)
+                : SplitWords(args, 2,
+                             {"--folder", "--report", "--timeout", "--input", "--cookies", "--jobs",
+                              "--cookies-from-browser"},
+                             std::numeric_limits<size_t>::max(), flags);
     if (auto* error = std::get_if<UsageError>(&split))
         return *error;
     const Words& words = std::get<Words>(split);
@@ -305,7 +312,7 @@ std::variant<Request, UsageError> ParseCrawl(const std::vector<std::string>& arg
     auto split = SplitWords(args, 2,
                             {"--depth", "--scope", "--folder", "--max-pages", "--delay", "--jobs",
                              "--state", "--timeout", "--cookies", "--name", "--folders", "--input",
-                             "--queue", "--crawl-name"},
+                             "--queue", "--crawl-name", "--cookies-from-browser"},
                             std::numeric_limits<size_t>::max(),
                             {"--save", "--json", "--follow-all", "--verbose", "--scroll"});
     if (auto* error = std::get_if<UsageError>(&split))

@@ -5,6 +5,7 @@
 #include "core/name_template.h"
 #include "crawl/crawl_address.h"
 #include "details/picture_choice.h"
+#include "platform/browser_profiles.h"
 #include "platform/cookie_jar.h"
 #include "platform/redis_client.h"
 #include "save/saving_rules.h"
@@ -76,7 +77,9 @@ struct ExtractRequest {
     bool json = false;
     // --cookies: a cookies.txt whose cookies go into the browser before the first page.
     std::optional<std::string> cookieFile;
-    std::vector<platform::Cookie> cookies; // read from cookieFile before the run
+    // --cookies-from-browser: the cookies of a desktop browser's profile, for this run only.
+    std::optional<platform::BrowserProfileChoice> cookiesFromBrowser;
+    std::vector<platform::Cookie> cookies; // read from cookieFile and the browser before the run
     // --jobs: pages loaded at the same time, each in a page of its own in the one engine; 0
     // for the default, the number of cores and at least 2. The output stays in input order.
     int jobs = 0;

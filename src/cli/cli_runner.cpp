@@ -12,6 +12,8 @@
 #include "extract/page_lists.h"
 #include "extract/scanners.h"
 #include "extract/url_resolution.h"
+#include "platform/app_paths.h"
+#include "platform/browser_cookies.h"
 #include "platform/file_io.h"
 #include "platform/netscape_cookies.h"
 #include "platform/url_check.h"
@@ -226,11 +228,39 @@ int RunCrawlStatus(CrawlStatusRequest request, std::ostream& out, std::ostream& 
     return kSucceeded;
 }
 
+// The cookies of the browser's profile, added to the request's. What is told of them is how
+// many and from where, never what they hold.
+void AddBrowserCookies(ExtractRequest& request, std::ostream& err) {
+    if (!request.cookiesFromBrowser)
+        return;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string home = platform::HomeFolder();
+    platform::BrowserCookies found;
+    try {
+        found = platform::ReadBrowserCookies(*request.cookiesFromBrowser, home,
+                                             config && *config ? config : home + ".config",
+                                             std::time(nullptr));
+    } catch (const platform::BrowserProfileError& e) {
+        throw UnusableFile{e.what()};
+    } catch (const platform::BrowserCookiesError& e) {
+        throw ReadFailure{e.what()};
+    }
+    if (found.undecryptable > 0)
+        err << "pagegleaner-cli: " << found.undecryptable << " cookies of "
+            << TerminalText(found.database) << " cannot be decrypted; left out\n";
+    if (request.verbose)
+        err << "pagegleaner-cli: took " << found.cookies.size() << " cookies from "
+            << TerminalText(found.database) << '\n';
+    request.cookies.insert(request.cookies.end(), std::make_move_iterator(found.cookies.begin()),
+                           std::make_move_iterator(found.cookies.end()));
+}
+
 // Runs the extraction of every page. Pages left out count as failed ones do.
 int RunExtract(ExtractRequest request, std::istream& in, std::ostream& out, std::ostream& err,
                const ExtractRunner& extract) {
     if (request.cookieFile)
         request.cookies = ReadCookieFile(*request.cookieFile);
+    AddBrowserCookies(request, err);
     if (request.crawl)
         AddQueuePassword(request.crawl->queue);
     const size_t refused = AddInputPages(request, in, err);
