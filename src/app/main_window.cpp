@@ -200,6 +200,12 @@ void MainWindow::buildControls() {
 
     // The open-window picker floats over everything else.
     m_picker = new OpenPagesPicker(central, m_addressBox, m_services.browserPages);
+    BrowserLogins::Services logins;
+    logins.messages = m_services.messages;
+    logins.post = platform::PostTo(this);
+    logins.addCookies = m_services.addBrowserCookies;
+    logins.now = [clock = m_services.clock] { return clock->nowMs() / 1000; };
+    m_browserLogins = std::make_unique<BrowserLogins>(std::move(logins));
 }
 
 void MainWindow::wireEvents() {
@@ -217,12 +223,16 @@ void MainWindow::wireEvents() {
     // picked page) never drops the list open by itself.
     wire(m_addressBox, &QLineEdit::textEdited, "onAddressChanged", &MainWindow::onAddressChanged);
     wire(m_kindList, &KindListBox::kindPicked, "onKindClicked", &MainWindow::onKindClicked);
-    connect(m_picker, &OpenPagesPicker::picked, this, [this](const QString& address) {
-        Guarded("pickBrowserPage", [&] {
-            m_addressBox->setText(address);
-            openWebpage();
-        });
-    });
+    connect(m_picker, &OpenPagesPicker::picked, this,
+            [this](const QString& address, const QString& firefoxProfile) {
+                Guarded("pickBrowserPage", [&] {
+                    m_addressBox->setText(address);
+                    // Logged in as in Firefox, when the user says so, before the page loads.
+                    m_browserLogins->open(
+                        address.toStdString(), firefoxProfile.toStdString(), m_browserLoginsUse,
+                        [this] { Guarded("openWebpage", [this] { openWebpage(); }); });
+                });
+            });
     connect(m_picker, &OpenPagesPicker::leftUpward, this, [this] { m_addressBox->setFocus(); });
     connect(m_picker, &OpenPagesPicker::nothingToPick, this,
             [this] { m_statusLine->setText(Q(kNoOpenPagesHint)); });
@@ -339,6 +349,7 @@ void MainWindow::loadSettings() {
         m_leftColumn->resize(s.LeftPanelWidth, m_leftColumn->height());
         m_curPicName = s.CurPicName;
         m_picker->setDevToolsPort(s.DevToolsPort);
+        m_browserLoginsUse = BrowserLoginsUseNamed(s.UseBrowserLogins);
         m_resourceWindow.setSaveSettings(s.MaxSaveMiB * 1024LL * 1024, s.DefaultSavePath);
         m_resourceWindow.setPictureFilter(s.PictureFilter);
         m_resourceWindow.setSaveAllNaming(s.SaveAllNameTemplate, s.SaveAllFolderPerPage);

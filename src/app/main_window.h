@@ -3,6 +3,7 @@
 // The main window: the address box, the kind list, the browser and text panes. Its handlers
 // are thin: they read controls, call the logic, and write controls.
 
+#include "app/browser_logins.h"
 #include "app/open_pages_picker.h"
 #include "app/picture_folder_bar.h"
 #include "core/clock.h"
@@ -77,6 +78,8 @@ struct MainWindowServices {
     std::function<int()> bannerDraw; // the banner rotation's numbers; from the clock when empty
     platform::FileTrash* trash = nullptr; // where deleted saved files go
     const core::Clock* clock = &core::Clock::system();
+    // Takes cookies into the browser and the program's fetches, for this run only.
+    std::function<void(const std::vector<platform::Cookie>&)> addBrowserCookies;
 };
 
 class MainWindow : public QMainWindow,
@@ -179,6 +182,8 @@ private:
     QLabel* m_statusLine = nullptr;
     QProgressBar* m_progressBar = nullptr;
     OpenPagesPicker* m_picker = nullptr;
+    std::unique_ptr<BrowserLogins> m_browserLogins;
+    BrowserLoginsUse m_browserLoginsUse = BrowserLoginsUse::Ask;
 
     // Built once the browser exists. Declared last, so the extractor ends (and waits for its
     // worker) before anything it uses goes.

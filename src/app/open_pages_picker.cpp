@@ -13,6 +13,13 @@
 
 namespace pg::app {
 
+namespace {
+
+// Where an entry keeps the folder of the Firefox profile whose tab it is.
+constexpr int kProfileRole = Qt::UserRole + 1;
+
+} // namespace
+
 OpenPagesPicker::OpenPagesPicker(QWidget* parent, QLineEdit* addressBox,
                                  platform::BrowserPageSource* pages)
     : QFrame(parent), m_addressBox(addressBox) {
@@ -65,8 +72,10 @@ void OpenPagesPicker::openFromClick() {
 
 void OpenPagesPicker::fill(const std::vector<platform::OpenBrowserPage>& pages) {
     for (const auto& page : pages) {
-        if (const auto entry = PickerEntry(page.address, page.hasDocument))
-            m_list->addItem(QString::fromStdString(*entry));
+        if (const auto entry = PickerEntry(page.address, page.hasDocument)) {
+            auto* item = new QListWidgetItem(QString::fromStdString(*entry), m_list);
+            item->setData(kProfileRole, QString::fromStdString(page.firefoxProfile));
+        }
     }
     const bool fromKeyboard = std::exchange(m_fromKeyboard, false);
     const bool sayWhenEmpty = std::exchange(m_sayWhenEmpty, false);
@@ -94,7 +103,7 @@ void OpenPagesPicker::pickCurrent() {
     if (!item || !item->isSelected())
         return;
     // Picked while still shown, so the address box taking the address does not reopen it.
-    emit picked(item->text());
+    emit picked(item->text(), item->data(kProfileRole).toString());
     hide();
 }
 

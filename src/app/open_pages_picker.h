@@ -34,7 +34,8 @@ public:
 
 signals:
     // The user picked this page's address.
-    void picked(const QString& address);
+    // `firefoxProfile`: the folder of the Firefox profile whose tab it is, or empty.
+    void picked(const QString& address, const QString& firefoxProfile);
     // Up from the first page: the keyboard goes back to the address box.
     void leftUpward();
     // The browsers have answered and the list holds their pages.

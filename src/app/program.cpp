@@ -43,6 +43,9 @@ Program::Program(QApplication& app, ProgramOptions options) : m_messages(kApplic
     services.opener = &opener;
     services.browserPages = m_browserPages.get();
     services.http = m_http.get();
+    services.addBrowserCookies = [this](const std::vector<platform::Cookie>& cookies) {
+        m_cookies->load(cookies);
+    };
 
     // What the windows share is made here and handed to each; they reach nothing globally.
     m_trash = std::make_unique<platform::DesktopTrash>(platform::DataHomeFolder());

@@ -52,6 +52,7 @@ Settings ReadSettings(const platform::IniFile& file, const Settings& defaults) {
     s.LeftPanelWidth = file.ReadInteger(section, "LeftPanelWidth", defaults.LeftPanelWidth);
     s.CurPicName = file.ReadString(section, "CurPicName", defaults.CurPicName);
     s.DevToolsPort = file.ReadInteger(section, "DevToolsPort", defaults.DevToolsPort);
+    s.UseBrowserLogins = file.ReadString(section, "UseBrowserLogins", defaults.UseBrowserLogins);
     s.MaxSaveMiB = file.ReadInteger(section, "MaxSaveMiB", static_cast<int>(defaults.MaxSaveMiB));
     if (s.MaxSaveMiB < 1)
         s.MaxSaveMiB = defaults.MaxSaveMiB;

@@ -22,6 +22,9 @@ struct Settings {
     int LeftPanelWidth = 180;
     std::string CurPicName;  // the saved picture to select in the saved-file list
     int DevToolsPort = 9222; // where a Chromium-family browser is asked for its open pages
+    // Whether a page picked from a Firefox tab opens with that site's Firefox cookies: "ask",
+    // "always" or "never".
+    std::string UseBrowserLogins = "ask";
     // The largest file a save writes, in MiB.
     long long MaxSaveMiB = platform::FetchPolicy::kDefaultMaxSaveBytes / (1024 * 1024);
     // The resource window's picture filters and order.
@@ -44,9 +47,9 @@ Settings ReadSettings(const platform::IniFile& file, const Settings& defaults);
 // then the picture filter's "PictureMinWidth", "PictureMinHeight", "PictureTypes",
 // "PictureLargestOnly", "PictureHideDuplicates", "PictureOrder", then "SaveAllNameTemplate"
 // and "SaveAllFolderPerPage", then "ScrollLoadAll", in this order, each at once.
-// "DevToolsPort" and "MaxSaveMiB" are only read: a user sets them by hand (a "MaxSaveMiB" below 1
-// takes the default). Throws IniWriteError at the first key that cannot be written; the keys after
-// it keep their old values in the file.
+// "DevToolsPort", "UseBrowserLogins" and "MaxSaveMiB" are only read: a user sets them by hand (a
+// "MaxSaveMiB" below 1 takes the default). Throws IniWriteError at the first key that cannot be
+// written; the keys after it keep their old values in the file.
 void WriteSettings(platform::IniFile& file, const Settings& settings);
 
 } // namespace pg::settings

@@ -1,8 +1,10 @@
 // The open-window picker: the pages of a Firefox session file written by the test and of a
 // DevTools endpoint served on 127.0.0.1, its keys, its mouse, its height.
 
+#include "browser/cookie_mirror.h"
 #include "gui_helpers.h"
 #include "platform/desktop_browser_pages.h"
+#include "support/browser_cookie_stores.h"
 #include "support/firefox_profile.h"
 #include "support/silent_server.h"
 #include "support/test_server.h"
@@ -195,4 +197,49 @@ TEST_F(PickerTest, hostileEntriesAreLeftOutAndHiddenCharactersShown) {
     QTest::keyClick(list(), Qt::Key_Return);
     EXPECT_EQ(box()->text().toStdString(), "http://e.example/rtl%E2%80%AEgnp.exe")
         << "the picked entry is navigated as it is shown";
+}
+
+// A tab of a Firefox profile that keeps the site's login: the window asks whether to use it,
+// and the page is asked for with the session cookie on 是, without it on 否.
+TEST_F(PickerTest, aFirefoxTabOpensLoggedInWhenTheUserSaysSo) {
+    std::mutex seenMutex;
+    std::vector<std::string> cookiesSeen;
+    TestServer members;
+    members.server().Get("/members.html", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(seenMutex);
+        cookiesSeen.push_back(req.get_header_value("Cookie"));
+        res.set_content("<p>members</p>", "text/html");
+    });
+    members.start();
+    pg::browser::CookieMirror mirror{http.cookies()};
+    TempFolder::Write(f.folder.file("defualt.ini"), "[default]\nDevToolsPort=0\n");
+    auto services = f.services();
+    services.browserPages = &source;
+    services.addBrowserCookies = [&](const std::vector<pg::platform::Cookie>& cookies) {
+        mirror.load(cookies);
+    };
+    struct Case {
+        bool yes;
+        std::string page;
+        std::string value; // of the session cookie Firefox keeps
+    };
+    // One browser store serves the whole test program: each answer has a cookie of its own.
+    for (const auto& c : {Case{true, "/members.html?yes", "logged-in-yes"},
+                          Case{false, "/members.html?no", "logged-in-no"}}) {
+        SCOPED_TRACE(c.yes);
+        tabs({members.url(c.page)});
+        pg::testing::WriteFirefoxCookies(firefox.path().string() + "/x.default/cookies.sqlite",
+                                         {{"127.0.0.1", "session", c.value}});
+        f.messages.answer = c.yes;
+        f.messages.asked.clear();
+        f.create(services);
+        ASSERT_TRUE(openWithDown(1));
+        ASSERT_TRUE(WaitForLoad(f.window->pageView().view(),
+                                [&] { QTest::keyClick(list(), Qt::Key_Return); }));
+        EXPECT_EQ(f.messages.asked, Strings{"是否使用 Firefox 中该网站的登录状态打开？"});
+        std::lock_guard lock(seenMutex);
+        ASSERT_FALSE(cookiesSeen.empty());
+        EXPECT_EQ(cookiesSeen.back().find("session=" + c.value) != std::string::npos, c.yes)
+            << cookiesSeen.back();
+    }
 }

@@ -14,7 +14,7 @@ public:
     std::vector<platform::OpenBrowserPage> openPages(const platform::OpenPagesQuery& q) override {
         if (q.devToolsPort == 1)
             gate.wait();
-        return {{"http://port" + std::to_string(q.devToolsPort) + "/", true}};
+        return {{"http://port" + std::to_string(q.devToolsPort) + "/", true, {}}};
     }
     pg::testing::Gate gate;
 };
