@@ -55,10 +55,12 @@ class SamplePages : public pg::platform::BrowserPageSource {
 public:
     std::vector<pg::platform::OpenBrowserPage>
     openPages(const pg::platform::OpenPagesQuery&) override {
-        return {{"https://news.example.org/today.html", true},
-                {"https://www.example.com/gallery/", true},
-                {"http://photos.example.net/album/2026", true},
-                {"https://docs.example.org/guide/", true}};
+        std::vector<pg::platform::OpenBrowserPage> pages;
+        for (const char* address :
+             {"https://news.example.org/today.html", "https://www.example.com/gallery/",
+              "http://photos.example.net/album/2026", "https://docs.example.org/guide/"})
+            pages.push_back({address, true, {}});
+        return pages;
     }
 };
 
