@@ -249,7 +249,9 @@ void CrawlRun::pump() {
             while (!page) {
                 crawl::TakeResult taken = m_queue->take(crawl::CrawlClock::now());
                 for (const auto& abandoned : taken.abandoned) {
-                    complain(abandoned, "the workers running it stopped answering; given up");
+                    complain(abandoned,
+                             "given up: the workers running it stopped answering, or it is "
+                             "no page a crawl runs");
                     ++m_failed;
                 }
                 if (!taken.page) {

@@ -28,7 +28,8 @@ struct TakeResult {
     std::optional<CrawlClock::time_point> askAgainAt;
     // Nothing is queued that may still start, and no page runs anywhere.
     bool over = false;
-    // Pages given up because the workers that ran them stopped answering, too often.
+    // Pages given up: the workers that ran them stopped answering, too often, or the queue
+    // held something no crawl runs (another client of a shared queue wrote it).
     std::vector<std::string> abandoned;
 };
 

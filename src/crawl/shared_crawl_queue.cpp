@@ -1,5 +1,7 @@
 #include "crawl/shared_crawl_queue.h"
 
+#include "crawl/crawl_address.h"
+#include "crawl/robots.h"
 #include "crawl/shared_crawl_scripts.h"
 #include "platform/content_digest.h"
 #include "platform/url_check.h"
@@ -70,10 +72,8 @@ std::string DefaultCrawlName(const std::string& kind, const std::vector<std::str
         digest.update(std::string_view("\n", 1));
         digest.update(start);
     }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx",
-                  static_cast<unsigned long long>(digest.digest().high));
-    return kind + "-" + hex;
+    // The first half of the digest's hex is plenty to tell crawls apart.
+    return kind + "-" + platform::HexOf(digest.digest()).substr(0, 16);
 }
 
 std::vector<std::string> CrawlNames(platform::RedisClient& client) {
@@ -139,7 +139,17 @@ TakeResult SharedCrawlQueue::take(CrawlClock::time_point now) {
         result.abandoned.push_back(page.text);
     const std::string& what = reply.list[0].text;
     if (what == "page" && reply.list.size() >= 4) {
-        result.page = CrawlPage{reply.list[2].text, static_cast<int>(Whole(reply.list[3]))};
+        // Any client of the server may have queued it: only a crawl's page at a crawl's depth
+        // is run; anything else ends at once as failed.
+        const std::string& address = reply.list[2].text;
+        const long long depth = Whole(reply.list[3]);
+        if (NormaliseCrawlAddress(address) != address || depth < 0 || depth > kMaxCrawlDepth) {
+            script(scripts::kFinish, {m_settings.worker, address, "failed"});
+            result.abandoned.push_back(address);
+            result.askAgainAt = now;
+            return result;
+        }
+        result.page = CrawlPage{address, static_cast<int>(depth)};
     } else if (what == "wait" && reply.list.size() >= 3) {
         result.askAgainAt = now + std::chrono::milliseconds(std::max(1LL, Whole(reply.list[2])));
     } else {
@@ -225,7 +235,8 @@ std::optional<RobotsAnswer> SharedCrawlQueue::knownRobots(const std::string& ori
         answer.kind = RobotsAnswer::Kind::DisallowAll;
     } else if (reply.text.rfind("file\n", 0) == 0) {
         answer.kind = RobotsAnswer::Kind::File;
-        answer.text = reply.text.substr(5);
+        // Any client of the server may have written it: no more than a fetch would keep.
+        answer.text = reply.text.substr(5, RobotsRules::kMaxBytes);
     }
     return answer;
 }

@@ -250,6 +250,28 @@ TEST_F(SharedCrawlQueueTest, robotsTxtIsReadByOneWorkerForAll) {
     EXPECT_EQ(b->knownRobots("http://g")->kind, pg::crawl::RobotsAnswer::Kind::DisallowAll);
 }
 
+TEST_F(SharedCrawlQueueTest, whatAnotherClientQueuedThatNoCrawlRunsIsGivenUp) {
+    auto a = worker("a");
+    a->offer({page("h", 1), 0});
+    // Written straight into the host's queue, as any client of the server could.
+    for (const char* entry : {"0\tfile:///etc/passwd", "999999999999\thttp://h/p2.html"}) {
+        m_client.run({"LPUSH", "pagegleaner:crawl:test:q:h", entry});
+        m_client.run({"HINCRBY", "pagegleaner:crawl:test:count", "queued", "1"});
+    }
+    std::vector<std::string> abandoned, run;
+    for (int i = 0; i < 3; ++i) {
+        const auto taken = a->take(CrawlClock::now());
+        abandoned.insert(abandoned.end(), taken.abandoned.begin(), taken.abandoned.end());
+        if (taken.page) {
+            run.push_back(taken.page->address);
+            a->started(*taken.page);
+        }
+    }
+    EXPECT_EQ(abandoned, (std::vector<std::string>{"http://h/p2.html", "file:///etc/passwd"}));
+    EXPECT_EQ(run, std::vector<std::string>{page("h", 1)});
+    EXPECT_EQ(a->counts().failed, 2u);
+}
+
 TEST(SharedCrawlNameTest, theSameStartPagesInAnyOrderNameOneCrawl) {
     using pg::crawl::DefaultCrawlName;
     EXPECT_EQ(DefaultCrawlName("pictures", {"http://a/", "http://b/"}),
