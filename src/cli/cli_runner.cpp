@@ -247,7 +247,8 @@ void AddBrowserCookies(ExtractRequest& request, std::ostream& err) {
     }
     if (found.undecryptable > 0)
         err << "pagegleaner-cli: " << found.undecryptable << " cookies of "
-            << TerminalText(found.database) << " cannot be decrypted; left out\n";
+            << TerminalText(found.database) << " cannot be decrypted; left out"
+            << (found.keyring.empty() ? "" : " (" + TerminalText(found.keyring) + ")") << '\n';
     if (request.verbose)
         err << "pagegleaner-cli: took " << found.cookies.size() << " cookies from "
             << TerminalText(found.database) << '\n';

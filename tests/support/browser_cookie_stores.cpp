@@ -151,7 +151,7 @@ std::string WriteChromiumProfile(const std::string& configHome,
             encrypted = "v11" + Encrypt(plain, "");
             break;
         case ChromiumValue::V11OtherPassword:
-            encrypted = "v11" + Encrypt(plain, "from the keyring");
+            encrypted = "v11" + Encrypt(plain, kChromiumKeyringPassword);
             break;
         }
         const std::int64_t utc = (c.expires + 11'644'473'600LL) * 1'000'000;

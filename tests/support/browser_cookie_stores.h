@@ -25,8 +25,10 @@ std::string WriteFirefoxProfile(const std::string& home, const std::vector<Store
 // A cookies.sqlite at `path`.
 void WriteFirefoxCookies(const std::string& path, const std::vector<StoredCookie>& cookies);
 
-// How a Chromium value is stored.
+// How a Chromium value is stored. V11OtherPassword: under kChromiumKeyringPassword, as when the
+// desktop keyring holds it.
 enum class ChromiumValue { Plain, V10, V11EmptyPassword, V11OtherPassword };
+inline constexpr const char* kChromiumKeyringPassword = "from the keyring";
 
 // `configHome`/chromium/Default/Cookies of that database version (24 and on put the host's
 // SHA-256 before each value); returns the profile's folder.

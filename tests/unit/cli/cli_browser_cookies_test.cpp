@@ -1,9 +1,11 @@
 // --cookies-from-browser with a real pagegleaner-cli: a members' page that answers 403 without
 // its session cookie loads, and its pictures save, with the cookie read from a Firefox or a
-// Chromium profile the test writes; a profile that is not there is bad use.
+// Chromium profile the test writes; v11 values open under the key a real desktop keyring
+// (gnome-keyring on a private session bus) holds; a profile that is not there is bad use.
 
 #include "support/browser_cookie_stores.h"
 #include "support/child_process.h"
+#include "support/secret_service.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 #include "support/tiny_png.h"
@@ -48,12 +50,14 @@ protected:
         cookies = {{"127.0.0.1", "session", kSecret}};
     }
 
-    ChildProcess& run(std::vector<std::string> args) {
-        process = std::make_unique<ChildProcess>(
-            PG_CLI_PROGRAM, args,
-            std::vector<std::string>{"HOME=" + home.slashed(),
-                                     "XDG_CONFIG_HOME=" + home.slashed() + ".config",
-                                     "QT_QPA_PLATFORM=offscreen"});
+    // Without a session bus unless `environment` names one: the first of a name wins.
+    ChildProcess& run(std::vector<std::string> args, std::vector<std::string> environment = {}) {
+        environment.insert(environment.end(),
+                           {"HOME=" + home.slashed(),
+                            "XDG_CONFIG_HOME=" + home.slashed() + ".config",
+                            "QT_QPA_PLATFORM=offscreen",
+                            "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=" + home.slashed()});
+        process = std::make_unique<ChildProcess>(PG_CLI_PROGRAM, args, environment);
         process->wait();
         return *process;
     }
@@ -96,6 +100,40 @@ TEST_F(CliBrowserCookiesTest, aPageBehindALoginLoadsWithTheCookiesOfFirefoxOrChr
             continue;
         EXPECT_EQ(TempFolder::Read(path).find(kSecret), std::string::npos) << path;
     }
+}
+
+TEST_F(CliBrowserCookiesTest, v11ValuesOpenUnderTheKeyThatTheDesktopKeyringHolds) {
+    const std::string page = server.url("/members.html");
+    const std::string profile = pg::testing::WriteChromiumProfile(
+        home.slashed() + ".config", cookies, pg::testing::ChromiumValue::V11OtherPassword);
+    const auto leftOut = [&](const std::string& why) {
+        return "1 cookies of " + profile + "/Cookies cannot be decrypted; left out (" + why;
+    };
+    auto& noBus =
+        run({"extract", "pictures", page, "--cookies-from-browser", "chromium:" + profile});
+    EXPECT_EQ(noBus.wait(), 1);
+    EXPECT_NE(noBus.err().find(leftOut("no desktop session bus")), std::string::npos)
+        << noBus.err();
+
+    pg::testing::SecretService keyring;
+    keyring.store(
+        "Chromium Safe Storage",
+        {"xdg:schema", "chrome_libsecret_os_crypt_password_v2", "application", "chromium"},
+        pg::testing::kChromiumKeyringPassword);
+    auto& opened =
+        run({"extract", "pictures", page, "--cookies-from-browser", "chromium:" + profile},
+            {keyring.busVariable()});
+    EXPECT_EQ(opened.wait(), 0) << opened.err();
+    EXPECT_EQ(opened.out(), server.url("/photo.png") + "\n");
+    EXPECT_EQ(opened.err().find("cannot be decrypted"), std::string::npos) << opened.err();
+
+    // Chrome files its password under its own name; Chromium's is not Chrome's.
+    auto& chrome = run({"extract", "pictures", page, "--cookies-from-browser", "chrome:" + profile},
+                       {keyring.busVariable()});
+    EXPECT_EQ(chrome.wait(), 1);
+    EXPECT_NE(chrome.err().find(leftOut("the keyring holds no Chrome Safe Storage")),
+              std::string::npos)
+        << chrome.err();
 }
 
 TEST_F(CliBrowserCookiesTest, aBrowserOrProfileThatIsNotThereIsBadUse) {
