@@ -9,6 +9,7 @@
 #include "app/guarded_application.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "bench_program.h"
 #include "browser/engine.h"
 #include "browser/page_view.h"
 #include "support/child_process.h"
@@ -38,12 +39,6 @@ std::string StartPage() {
     return std::string(PG_PROGRAM_DIR) + "/site/index.html";
 }
 
-// Opening nothing: the program's exit page must not reach the desktop during a benchmark.
-class NoOpener : public pg::platform::DesktopOpener {
-public:
-    void open(const std::string&, NoApplication) override {}
-};
-
 void PrintLoadedAndQuit(QApplication& app) {
     std::printf("%lld\n", MonotonicNs());
     std::fflush(stdout);
@@ -54,12 +49,8 @@ void PrintLoadedAndQuit(QApplication& app) {
 int RunProgram(int argc, char** argv, const std::string& settingsFolder) {
     const pg::browser::EngineLifetime engine;
     pg::app::GuardedApplication app(argc, argv);
-    NoOpener opener;
-    pg::app::ProgramOptions options;
-    options.programFolder = std::string(PG_PROGRAM_DIR) + "/";
-    options.settingsFolder = settingsFolder;
-    options.opener = &opener;
-    pg::app::Program program(app, options);
+    pg::bench::NoOpener opener;
+    pg::app::Program program(app, pg::bench::BenchProgramOptions(settingsFolder, opener));
     bool loaded = false;
     QObject::connect(program.mainWindow().pageView().view(), &QWebEngineView::loadFinished, &app,
                      [&] {

@@ -43,6 +43,7 @@ public:
     // Shows the main window maximised on the start page.
     void start();
     MainWindow& mainWindow() { return *m_mainWindow; }
+    report::ResourceWindow& resourceWindow() { return *m_resourceWindow; }
 
 private:
     platform::QtMessageBoxes m_messages;

@@ -28,6 +28,12 @@ public:
     // it is, so a report saved or shown again reads as composed.
     void showCellDetails(const std::vector<CellDetails>& cells);
 
+    // Lets the report's renderer go (its pictures and all) while its window is hidden; the
+    // report loads again, and `reportLoaded` comes again, once it is restored.
+    void release();
+    void restore();
+    bool released() const;
+
     void setClickHandler(ClickChannel::Handler handler);
     // Gets the address of each new-window link the user follows.
     void setNewWindowHandler(std::function<void(const std::string& address)> handler) {
@@ -39,7 +45,10 @@ signals:
     void reportLoaded();
 
 private:
+    void discardNow();
+
     ReportRequestGuard* m_guard;
+    bool m_releaseWhenHidden = false;
     ClickChannel* m_clicks;
     std::function<void(const std::string&)> m_newWindowHandler;
 };

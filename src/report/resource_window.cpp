@@ -11,6 +11,7 @@
 #include "report/picture_filter_bar.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -116,8 +117,15 @@ browser::ReportView& ResourceWindow::reportView() {
 }
 
 void ResourceWindow::showEvent(QShowEvent* event) {
-    reportView();
+    reportView().restore();
     QWidget::showEvent(event);
+}
+
+void ResourceWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Closed, not minimised: the report's pictures need not stay in memory meanwhile.
+    if (!event->spontaneous() && m_report)
+        m_report->release();
 }
 
 void ResourceWindow::buildControls() {

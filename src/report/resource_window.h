@@ -3,6 +3,7 @@
 // The resource window: the report of the last picture, Flash or other-resource extraction in
 // its own browser view, with the save buttons, a help link, a progress bar and a hint line.
 // Closing it only hides it; saves under way go on. The saving itself is the save flows'.
+// While it is closed its report's renderer is let go, and the report loads again on show.
 
 #include "details/picture_choice.h"
 #include "details/probe_run.h"
@@ -156,6 +157,7 @@ private:
     void log(const std::string& line, bool warning) override;
 
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     ResourceWindowServices m_services;
     SaveHost* m_host = nullptr;

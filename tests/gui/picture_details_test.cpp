@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QWebEnginePage>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace pg::testing;
@@ -120,4 +122,22 @@ TEST_F(PictureDetailsTest, theFlashReportNamesEachMovieAndItsSize) {
     EXPECT_EQ(cellTexts(".pg-size"), "3 KB") << "a movie is no picture, and no less valid";
     EXPECT_NE(f.reportMarkup().find(">movie.swf</a>"), std::string::npos);
     EXPECT_FALSE(f.resources->filterBar().isVisible()) << "the filters are for pictures";
+}
+
+// A closed report window lets the report's renderer go; shown again, the report is back with
+// every detail written.
+TEST_F(PictureDetailsTest, aClosedReportLetsItsRendererGoAndComesBackWhole) {
+    ASSERT_TRUE(f.extract(2));
+    const std::string before = cellTexts(".pg-details");
+    auto* page = f.resources->reportView().view()->page();
+    const qint64 renderer = page->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    QTest::mouseClick(f.resources->findChild<QPushButton*>("BtnClose"), Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return f.resources->reportView().released(); }));
+    EXPECT_TRUE(WaitUntil([&] { return ::kill(static_cast<pid_t>(renderer), 0) != 0; }))
+        << "the renderer ends";
+
+    f.resources->showAndRaise();
+    EXPECT_FALSE(f.resources->reportView().released());
+    EXPECT_EQ(cellTexts(".pg-details"), before);
 }
