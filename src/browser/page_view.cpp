@@ -195,8 +195,10 @@ std::string PageView::locationUrl() const {
 void PageView::loadText(const std::string& html, const std::string& baseUrl) {
     m_busyWait.stop();
     m_asked.clear(); // a text of our own is never busy
-    // A text handed over directly may be at most 2 MB; a larger one goes through a file.
-    static constexpr size_t kDirectLimit = 1500000;
+    // A text handed over directly becomes a data: address on the window's thread, which for a
+    // big report holds the window for long (some 65 ms for 460 KB); a longer text goes
+    // through a file, which costs a write. Directly, it could be 2 MB at most.
+    static constexpr size_t kDirectLimit = 64 * 1024;
     if (html.size() < kDirectLimit) {
         m_textFile.reset();
         beginLoad();
