@@ -1,5 +1,7 @@
 // Picture extraction from 40 served pages: one batch run of pagegleaner-cli against `wget -p`
-// on the same pages, one after the other, in one run. Also one page alone, which is mostly
+// and against a puppeteer-core script over Debian's Chromium (bench/peers, installed by
+// bench/peers/setup alone) at the same number of pages at once, on the same pages, one after
+// the other, in one run. Also one page alone, which is mostly
 // the browser engine's start. The server answers each request at once, or after a delay like
 // that of a distant site (the benchmark's argument, in ms). BatchMemory runs the batch again to
 // count the memory its process tree holds page by page, which only root can read.
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -103,13 +106,6 @@ std::string WriteList(const pg::testing::TempFolder& folder, int pages) {
     return list;
 }
 
-size_t CountLines(const std::string& text) {
-    size_t lines = 0;
-    for (const char c : text)
-        lines += c == '\n';
-    return lines;
-}
-
 void Run(benchmark::State& state, int pages, const std::string& program,
          const std::function<std::vector<std::string>(const std::string& list,
                                                       const std::string& folder)>& arguments,
@@ -166,6 +162,32 @@ void Run(benchmark::State& state, int pages, const std::string& program,
 // Every page gives its eleven pictures and its style sheet's three.
 constexpr size_t kPicturesAPage = kPlainPictures + 2 + 3 + 1;
 
+// The pictures the pages name, as the page and its style sheet name them.
+std::multiset<std::string> PicturesOfPages(int pages) {
+    std::multiset<std::string> pictures;
+    for (int page = 0; page < pages; ++page) {
+        const std::string n = std::to_string(page);
+        for (int i = 0; i < kPlainPictures; ++i)
+            pictures.insert(Server().url("/img/" + n + "-" + std::to_string(i) + ".png"));
+        for (const char* name : {"s1", "s2", "a", "b", "c", "inline"})
+            pictures.insert(Server().url("/img/" + n + "-" + name + ".png"));
+    }
+    return pictures;
+}
+
+// A run lists each picture of every page once, and nothing else.
+void ExpectThePictures(const std::string& who, const std::string& out, int pages) {
+    std::multiset<std::string> listed;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        listed.insert(line);
+    if (listed != PicturesOfPages(pages)) {
+        std::cerr << who << " listed " << listed.size() << " pictures, not the "
+                  << pages * kPicturesAPage << " of the pages\n";
+        std::abort();
+    }
+}
+
 void PageGleaner(benchmark::State& state, int pages, int jobs, bool distinct = false) {
     Run(
         state, pages, kProgram,
@@ -175,10 +197,7 @@ void PageGleaner(benchmark::State& state, int pages, int jobs, bool distinct = f
                                             "--jobs",  std::to_string(jobs)};
         },
         [pages](const pg::testing::ChildProcess& run, const pg::testing::TempFolder&) {
-            if (CountLines(run.out()) != pages * kPicturesAPage) {
-                std::cerr << "the batch listed " << CountLines(run.out()) << " pictures\n";
-                std::abort();
-            }
+            ExpectThePictures("the batch", run.out(), pages);
         },
         distinct);
 }
@@ -220,6 +239,38 @@ void WgetPageRequisites(benchmark::State& state) {
         });
 }
 
+// The puppeteer-core script over Debian's Chromium, N tabs at once (the second argument), as
+// a user without this program would list the pictures of rendered pages.
+void Peer(benchmark::State& state, bool distinct) {
+    const std::string node = pg::testing::FindProgram("node");
+    const std::string peers = std::string(PG_SOURCE_DIR) + "/bench/peers/";
+    const std::string chromium = "/usr/bin/chromium";
+    if (node.empty() || !std::filesystem::exists(peers + "node_modules/puppeteer-core") ||
+        !std::filesystem::exists(chromium)) {
+        state.SkipWithError("the peer is not installed; bench/peers/setup installs it");
+        return;
+    }
+    Run(
+        state, kPages, node,
+        [&](const std::string& list, const std::string&) {
+            return std::vector<std::string>{peers + "puppeteer_pictures.mjs", list,
+                                            std::to_string(state.range(1)), chromium};
+        },
+        [](const pg::testing::ChildProcess& run, const pg::testing::TempFolder&) {
+            ExpectThePictures("the puppeteer peer", run.out(), kPages);
+        },
+        distinct);
+}
+
+void PuppeteerPeer(benchmark::State& state) {
+    Peer(state, false);
+}
+
+// As BatchMemory does for the batch.
+void PuppeteerPeerMemory(benchmark::State& state) {
+    Peer(state, true);
+}
+
 } // namespace
 
 BENCHMARK(Batch)
@@ -229,6 +280,18 @@ BENCHMARK(Batch)
     ->Iterations(3)
     ->UseRealTime();
 BENCHMARK(BatchMemory)
+    ->ArgNames({"delay_ms", "jobs"})
+    ->ArgsProduct({{20}, {2, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(PuppeteerPeer)
+    ->ArgNames({"delay_ms", "jobs"})
+    ->ArgsProduct({{0, 20}, {1, 2, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(PuppeteerPeerMemory)
     ->ArgNames({"delay_ms", "jobs"})
     ->ArgsProduct({{20}, {2, 4}})
     ->Unit(benchmark::kMillisecond)
