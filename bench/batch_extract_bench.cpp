@@ -14,6 +14,7 @@
 #include "support/test_server.h"
 #include "support/tiny_png.h"
 
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -175,15 +176,20 @@ std::multiset<std::string> PicturesOfPages(int pages) {
     return pictures;
 }
 
-// A run lists each picture of every page once, and nothing else.
+// A run lists each picture of every page once, and nothing else (a line may start with its
+// page, a tab between).
 void ExpectThePictures(const std::string& who, const std::string& out, int pages) {
     std::multiset<std::string> listed;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);)
-        listed.insert(line);
-    if (listed != PicturesOfPages(pages)) {
-        std::cerr << who << " listed " << listed.size() << " pictures, not the "
-                  << pages * kPicturesAPage << " of the pages\n";
+        listed.insert(line.substr(line.rfind('\t') + 1));
+    const auto expected = PicturesOfPages(pages);
+    if (listed != expected) {
+        std::vector<std::string> odd;
+        std::set_symmetric_difference(listed.begin(), listed.end(), expected.begin(),
+                                      expected.end(), std::back_inserter(odd));
+        std::cerr << who << " listed " << listed.size() << " pictures, not the " << expected.size()
+                  << " of the pages; the first that differs: " << odd.front() << "\n";
         std::abort();
     }
 }
@@ -273,9 +279,11 @@ void PuppeteerPeerMemory(benchmark::State& state) {
 
 } // namespace
 
+// What the default --jobs is chosen from: 0 ms an answer is bound by the CPU, 100 ms by the
+// network. Run it under `taskset -c 0` as well to see one core.
 BENCHMARK(Batch)
     ->ArgNames({"delay_ms", "jobs"})
-    ->ArgsProduct({{0, 20}, {1, 2, 4}})
+    ->ArgsProduct({{0, 20, 100}, {1, 2, 4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

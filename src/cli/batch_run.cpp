@@ -19,8 +19,7 @@ bool SavesFiles(ExtractKind kind) {
     return kind == ExtractKind::Pictures || kind == ExtractKind::Flash || kind == ExtractKind::Css;
 }
 
-// How many pages a run loads at once: --jobs, else the number of cores and at least 2; never
-// more than it has pages.
+// How many pages a run loads at once (PagesAtOnce), never more than it has pages.
 size_t JobsOf(const ExtractRequest& request) {
     return std::max<size_t>(1, std::min(PagesAtOnce(request.jobs), request.urls.size()));
 }

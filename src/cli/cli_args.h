@@ -81,7 +81,7 @@ struct ExtractRequest {
     std::optional<platform::BrowserProfileChoice> cookiesFromBrowser;
     std::vector<platform::Cookie> cookies; // read from cookieFile and the browser before the run
     // --jobs: pages loaded at the same time, each in a page of its own in the one engine; 0
-    // for the default, the number of cores and at least 2. The output stays in input order.
+    // for the default (PagesAtOnce: twice the cores, 4 to 8). The output stays in input order.
     int jobs = 0;
     // --details (extract pictures): each picture's status, size, bytes and type after it.
     bool details = false;

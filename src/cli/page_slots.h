@@ -18,10 +18,16 @@
 
 namespace pg::cli {
 
-// How many pages a run loads at once: --jobs, else the number of cores and at least 2.
+// How many pages a run loads at once: --jobs, else twice the cores, from 4 to 8. A page mostly
+// waits for its servers. Measured with bench/batch_extract_bench on 1 and 2 cores at 0, 20 and
+// 100 ms an answer, 4 pages at once were never more than 28% behind the fastest number (on one
+// core with an instant server), and 30 to 60% ahead of one page a core at 100 ms; 8 won only
+// at 100 ms, by 7%, and lost up to a fifth without delay. More than 8 was not measured, and each
+// page costs the engine some 50 MB.
 inline size_t PagesAtOnce(int jobs) {
-    return jobs > 0 ? static_cast<size_t>(jobs)
-                    : std::max<size_t>(2, std::thread::hardware_concurrency());
+    if (jobs > 0)
+        return static_cast<size_t>(jobs);
+    return std::clamp<size_t>(2 * std::thread::hardware_concurrency(), 4, 8);
 }
 
 template <typename Slot>
