@@ -3,7 +3,6 @@
 #include "app/chinese_locale.h"
 #include "app/main_window.h"
 #include "browser/composition.h"
-#include "browser/engine.h"
 #include "browser/request_identity.h"
 #include "platform/app_paths.h"
 #include "platform/site_pages.h"
@@ -17,8 +16,6 @@ namespace pg::app {
 Program::Program(QApplication& app, ProgramOptions options) : m_messages(kApplicationTitle) {
     // Before the first view and before the engine starts: the engine reads it once.
     browser::ComposeInRasterOnSoftwareOpenGl();
-    // The banner's pages and the start page are of one site, the program's own: one renderer.
-    browser::ShareRendererPerSite();
     SpeakChinese(app);
     // The title goes on message boxes; the application name only names the browser's storage.
     app.setApplicationName("pagegleaner");
