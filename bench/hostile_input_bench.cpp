@@ -132,9 +132,7 @@ int main(int argc, char** argv) {
         int childArgc = 1;
         return RunScenario(childArgc, argv, argv[2], argv[3]);
     }
-    char path[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    const std::string self(path, length > 0 ? static_cast<size_t>(length) : 0);
+    const std::string self = pg::testing::ThisProgram();
     std::printf("scenario\tlongest_unanswered_ms\tpeak_growth_mib\ttook_ms\tpicker_entries\n");
     for (const char* scenario :
          {"tabs-2.7M", "tabs-within-limit", "address-20MB", "profiles-40x256MB", "jpeg-bomb"}) {

@@ -116,9 +116,7 @@ int main(int argc, char** argv) {
             return RunProgram(childArgc, argv, argv[3]);
         return RunBareView(childArgc, argv, std::strcmp(argv[2], "bare-raster") == 0);
     }
-    char path[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    g_self = std::string(path, length > 0 ? static_cast<size_t>(length) : 0);
+    g_self = pg::testing::ThisProgram();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -196,12 +196,6 @@ int RunBareView(int argc, char** argv, const std::string& folder) {
     return 0;
 }
 
-std::string Self() {
-    char path[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return std::string(path, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
 // A child's lines, by their first two fields ("memory\tidle" → the rest).
 std::map<std::string, std::vector<std::string>> Readings(const std::string& out) {
     std::map<std::string, std::vector<std::string>> readings;
@@ -249,7 +243,7 @@ int main(int argc, char** argv) {
 
     std::printf("run\tbare_MiB\tidle_MiB\tidle/bare\tpage_MiB\treport_MiB\tclosed_MiB\t"
                 "given_back\textraction_gap_ms\tfilter_gap_ms\tsave_gap_ms\n");
-    const std::string self = Self();
+    const std::string self = pg::testing::ThisProgram();
     for (int run = 1; run <= runs; ++run) {
         TempFolder bareHome, windowHome;
         pg::testing::ChildProcess bare(self, {"--child", "bare", bareHome.slashed()});

@@ -233,13 +233,10 @@ int RunCrawlStatus(CrawlStatusRequest request, std::ostream& out, std::ostream& 
 void AddBrowserCookies(ExtractRequest& request, std::ostream& err) {
     if (!request.cookiesFromBrowser)
         return;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string home = platform::HomeFolder();
     platform::BrowserCookies found;
     try {
-        found = platform::ReadBrowserCookies(*request.cookiesFromBrowser, home,
-                                             config && *config ? config : home + ".config",
-                                             std::time(nullptr));
+        found = platform::ReadBrowserCookies(*request.cookiesFromBrowser, platform::HomeFolder(),
+                                             platform::ConfigHomeFolder(), std::time(nullptr));
     } catch (const platform::BrowserProfileError& e) {
         throw UnusableFile{e.what()};
     } catch (const platform::BrowserCookiesError& e) {

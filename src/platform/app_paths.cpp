@@ -28,6 +28,11 @@ std::string HomeFolder() {
     return "/";
 }
 
+std::string ConfigHomeFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    return (xdg && *xdg) ? WithSlash(xdg) : HomeFolder() + ".config/";
+}
+
 std::string InstalledDataFolder(const std::string& programFolder) {
     const std::string bin = WithSlash(programFolder);
     const std::string binDir = WithSlash(PG_INSTALL_BINDIR),
@@ -51,9 +56,7 @@ std::string InstalledDataFolder(const std::string& programFolder) {
 std::string SettingsFolder(const std::string& programFolder) {
     if (InstalledDataFolder(programFolder).empty() && IsWritableFolder(programFolder))
         return WithSlash(programFolder);
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string config = (xdg && *xdg) ? WithSlash(xdg) : HomeFolder() + ".config/";
-    const std::string folder = config + "pagegleaner/";
+    const std::string folder = ConfigHomeFolder() + "pagegleaner/";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     return folder;

@@ -16,6 +16,8 @@ std::string SettingsFolder(const std::string& programFolder);
 
 // The user's home folder, ending with "/".
 std::string HomeFolder();
+// Where programs keep their settings: $XDG_CONFIG_HOME, else ~/.config; ending with "/".
+std::string ConfigHomeFolder();
 
 // Whether the folder exists and this process may create files in it.
 bool IsWritableFolder(const std::string& folder);

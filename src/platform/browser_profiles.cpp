@@ -111,18 +111,6 @@ std::string ChromiumDatabase(const BrowserProfileChoice& choice, const std::stri
 
 } // namespace
 
-const char* CookieBrowserName(CookieBrowser browser) {
-    switch (browser) {
-    case CookieBrowser::Firefox:
-        return "firefox";
-    case CookieBrowser::Chromium:
-        return "chromium";
-    case CookieBrowser::Chrome:
-        return "chrome";
-    }
-    return "";
-}
-
 BrowserProfileChoice ParseBrowserProfileChoice(const std::string& text) {
     const size_t colon = text.find(':');
     const std::string name = text.substr(0, colon);

@@ -11,9 +11,6 @@ namespace pg::platform {
 
 enum class CookieBrowser { Firefox, Chromium, Chrome };
 
-// "firefox", "chromium", "chrome".
-const char* CookieBrowserName(CookieBrowser browser);
-
 // BROWSER[:PROFILE], as --cookies-from-browser takes it.
 struct BrowserProfileChoice {
     CookieBrowser browser = CookieBrowser::Firefox;

@@ -1,6 +1,7 @@
 #include "support/child_process.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
@@ -25,7 +26,7 @@ std::thread ReadAll(int fd, std::string& into) {
 } // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::vector<std::string>& environment) {
+                           const std::vector<std::string>& environment, const std::string& input) {
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0)
         throw std::runtime_error("no pipes");
@@ -35,7 +36,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", 0, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(),
+                                     O_RDONLY, 0);
 
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
@@ -97,6 +99,12 @@ std::string FindProgram(const std::string& name) {
             return candidate;
     }
     return {};
+}
+
+std::string ThisProgram() {
+    char path[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return std::string(path, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
 } // namespace pg::testing

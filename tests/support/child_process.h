@@ -13,9 +13,10 @@ namespace pg::testing {
 
 class ChildProcess {
 public:
-    // Starts `program` with `args` and these variables added to the environment.
+    // Starts `program` with `args` and these variables added to the environment, reading the
+    // file `input` as its standard input (nothing when empty).
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::vector<std::string>& environment = {});
+                 const std::vector<std::string>& environment = {}, const std::string& input = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -37,5 +38,7 @@ private:
 
 // The full path of a program on PATH, or empty.
 std::string FindProgram(const std::string& name);
+// The full path of the program this process runs.
+std::string ThisProgram();
 
 } // namespace pg::testing

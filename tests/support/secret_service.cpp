@@ -12,14 +12,6 @@ namespace {
 
 constexpr auto kStartTime = std::chrono::seconds(20);
 
-// Single quotes for sh, around any text.
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 } // namespace
 
 SecretService::SecretService() {
@@ -60,15 +52,14 @@ std::string SecretService::busVariable() const {
 
 void SecretService::store(const std::string& label, const std::vector<std::string>& attributes,
                           const std::string& secret) {
-    std::string command = "printf %s " + Quoted(secret) + " | " +
-                          Quoted(FindProgram("secret-tool")) +
-                          " store --collection=session --label=" + Quoted(label);
-    for (const auto& word : attributes)
-        command += " " + Quoted(word);
+    const std::string input = m_folder.file("secret");
+    TempFolder::Write(input, secret);
+    std::vector<std::string> args{"store", "--collection=session", "--label=" + label};
+    args.insert(args.end(), attributes.begin(), attributes.end());
     // The keyring takes a moment to claim its name on the bus; until then the store fails.
     const auto deadline = std::chrono::steady_clock::now() + kStartTime;
     for (;;) {
-        ChildProcess tool("/bin/sh", {"-c", command}, {busVariable()});
+        ChildProcess tool(FindProgram("secret-tool"), args, {busVariable()}, input);
         if (tool.wait() == 0)
             return;
         if (std::chrono::steady_clock::now() > deadline)
