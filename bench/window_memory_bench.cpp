@@ -30,7 +30,6 @@
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
@@ -72,11 +71,7 @@ std::string Picture(int n) {
     QPainter painter(&image);
     painter.fillRect(8, 8, 8 + n % 144, 16 + n / 144 % 96, QColor::fromHsv(n * 91 % 360, 255, 120));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return pg::testing::PngBytes(image);
 }
 
 // The longest wait of a 5 ms timer while it runs.

@@ -5,24 +5,12 @@
 #include "gui_helpers.h"
 #include "support/test_server.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace pg::testing;
 
 namespace {
-
-std::string TinyPicture() {
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 struct Case {
     const char* what;
@@ -66,7 +54,7 @@ protected:
     static void SetUpTestSuite() {
         s_site = new TestServer();
         auto& http = s_site->server();
-        const std::string picture = TinyPicture();
+        const std::string picture = PicturePng(Qt::red, 4, 4);
         http.Get(R"(/img/.*)", [picture](const httplib::Request&, httplib::Response& res) {
             res.set_content(picture, "image/png");
         });

@@ -32,13 +32,8 @@
 
 namespace pg::testing {
 
-// Lets the event loop run until `done` holds. The limit only stops a test that is broken;
-// a working one never comes near it.
-// A PNG picture of one colour, real enough for the probes and the saves; the default size is
-// large enough that the report scales it down.
-inline std::string PicturePng(Qt::GlobalColor colour, int width = 400, int height = 300) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
+// The picture's bytes as a PNG file holds them.
+inline std::string PngBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -46,6 +41,16 @@ inline std::string PicturePng(Qt::GlobalColor colour, int width = 400, int heigh
     return bytes.toStdString();
 }
 
+// A PNG picture of one colour, real enough for the probes and the saves; the default size is
+// large enough that the report scales it down.
+inline std::string PicturePng(Qt::GlobalColor colour, int width = 400, int height = 300) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return PngBytes(image);
+}
+
+// Lets the event loop run until `done` holds. The limit only stops a test that is broken;
+// a working one never comes near it.
 inline bool WaitUntil(const std::function<bool()>& done, int limitMs = 60000) {
     QDeadlineTimer deadline(limitMs);
     while (!done()) {
